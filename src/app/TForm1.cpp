@@ -1,0 +1,402 @@
+#include "app/TForm1.h"
+
+#include "app/LanguageApplier.h"
+#include "app/PopupMenus.h"
+#include "app/SettingsKeys.h"
+#include "app/WidgetNotifier.h"
+#include "ui_TForm1.h"
+#include "util/Addresses.h"
+#include "util/Dm.h"
+#include "util/Error.h"
+#include "util/ExecutableNames.h"
+#include "util/Launch.h"
+#include "util/ProgramFolder.h"
+#include "util/Trim.h"
+#include "util/VersionText.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <cstdio>
+
+namespace zuvelo {
+namespace {
+
+constexpr int kMessageLength = 459;
+constexpr QSize kClientArea(749, 481);
+
+}  // namespace
+
+TForm1::TForm1(FormOptions options, QWidget* parent)
+    : QMainWindow(parent),
+      m_options(std::move(options)),
+      m_ui(std::make_unique<Ui::TForm1>()),
+      m_settingsFile(programFolder()),
+      m_binder(this)
+{
+    m_ui->setupUi(this);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/zuvelo.png")));
+    resize(kClientArea);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+    m_ui->Image1->setPixmap(windowIcon().pixmap(48, 48));
+    m_ui->Image2->setPixmap(windowIcon().pixmap(48, 48));
+    m_ui->verzevl->setValue(ownVersion());
+
+    buildStatusBar();
+    buildTimersAndTray();
+    m_menus = std::make_unique<PopupMenus>(this);
+    if (m_options.notifier != nullptr) {
+        m_notifier = m_options.notifier;
+    } else {
+        m_ownNotifier = std::make_unique<WidgetNotifier>(this, m_panels[0], m_panels[1], m_trayicon);
+        m_notifier = m_ownNotifier.get();
+    }
+    if (!m_options.exitProcess) {
+        m_options.exitProcess = [] {
+            std::fflush(nullptr);
+            std::_Exit(0);
+        };
+    }
+    if (!m_options.quit) {
+        m_options.quit = [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
+    }
+    connectHandlers();
+    fillLanguages();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::buildStatusBar()
+{
+    static constexpr int kWidths[2] = {350, 50};
+    for (int i = 0; i < 2; ++i) {
+        m_panels[i] = new QLabel(m_ui->sb1);
+        m_panels[i]->setObjectName(QStringLiteral("sb1panel%1").arg(i));
+        m_panels[i]->setFixedWidth(kWidths[i]);
+        m_ui->sb1->addWidget(m_panels[i]);
+    }
+}
+
+void TForm1::buildTimersAndTray()
+{
+    m_deliverytimer = new QTimer(this);
+    m_deliverytimer->setObjectName(QStringLiteral("deliverytimer"));
+    m_deliverytimer->setInterval(m_options.intervals.delivery);
+    m_incomingtimer = new QTimer(this);
+    m_incomingtimer->setObjectName(QStringLiteral("incomingtimer"));
+    m_incomingtimer->setInterval(m_options.intervals.incoming);
+
+    m_trayicon = new QSystemTrayIcon(windowIcon(), this);
+    m_trayicon->setObjectName(QStringLiteral("trayicon"));
+    m_trayicon->setToolTip(QStringLiteral("zuvelo"));
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        m_trayicon->show();
+    }
+}
+
+void TForm1::connectHandlers()
+{
+    connect(m_deliverytimer, &QTimer::timeout, this, &TForm1::deliverytimerTimer);
+    connect(m_incomingtimer, &QTimer::timeout, this, &TForm1::incomingtimerTimer);
+    connect(m_trayicon, &QSystemTrayIcon::activated, this, &TForm1::onTrayActivated);
+    connect(m_ui->povolittrayikonuchb, &QAbstractButton::clicked, this, &TForm1::trayOptionReleased);
+    connect(m_ui->disabletrayhintschb, &QAbstractButton::clicked, this, &TForm1::trayOptionReleased);
+    connect(qApp, &QApplication::focusChanged, this, &TForm1::onFocusChanged);
+    connect(m_ui->smsmemo, &QPlainTextEdit::textChanged, this, &TForm1::limitMessageLength);
+    connect(m_ui->zobrazitheslomi, &QAction::triggered, this, &TForm1::showPassword);
+    connect(m_ui->LangCombo1, &QComboBox::activated, this,
+            [this](int index) { Dm::instance().setCurrentLanguage(m_ui->LangCombo1->itemText(index)); });
+    connect(&Dm::instance(), &Dm::languageChanged, this, &TForm1::applyLanguage);
+    for (QWidget* link : {static_cast<QWidget*>(m_ui->registrovatl), static_cast<QWidget*>(m_ui->Image1),
+                          static_cast<QWidget*>(m_ui->adroprogramul), static_cast<QWidget*>(m_ui->Image2)}) {
+        link->installEventFilter(this);
+        link->setCursor(Qt::PointingHandCursor);
+    }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (watched == m_ui->registrovatl || watched == m_ui->Image1) {
+            launchfile(QStringLiteral("%1?prov_user=%2").arg(QLatin1String(kGatewaySignUpPage)).arg(kAffiliateNumber),
+                       QString(), QString());
+            return true;
+        }
+        if (watched == m_ui->adroprogramul || watched == m_ui->Image2) {
+            launchfile(QLatin1String(kMakerWebSite), QString(), QString());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::fillLanguages()
+{
+    m_ui->LangCombo1->clear();
+    m_ui->LangCombo1->addItems(Dm::instance().languages());
+    m_ui->LangCombo1->setCurrentText(Dm::instance().currentLanguage());
+}
+
+void TForm1::applyLanguage()
+{
+    LanguageApplier::apply(this, Dm::instance().windowTexts(objectName()));
+    const QSignalBlocker blocker(m_ui->LangCombo1);
+    m_ui->LangCombo1->setCurrentText(Dm::instance().currentLanguage());
+}
+
+void TForm1::limitMessageLength()
+{
+    QPlainTextEdit* memo = m_ui->smsmemo;
+    const QString text = memo->toPlainText();
+    if (text.size() <= kMessageLength) {
+        return;
+    }
+    const QSignalBlocker blocker(memo);
+    QTextCursor cursor = memo->textCursor();
+    const int position = std::min(cursor.position(), kMessageLength);
+    memo->setPlainText(text.left(kMessageLength));
+    cursor = memo->textCursor();
+    cursor.setPosition(position);
+    memo->setTextCursor(cursor);
+}
+
+void TForm1::showPassword()
+{
+    m_notifier->message(QCoreApplication::applicationName(), m_ui->heslole->text(), BoxIcon::None);
+}
+
+// ---- start-up ---------------------------------------------------------------------------
+
+TForm1::Outcome TForm1::FormCreate()
+{
+    // 1. A run under the update's file name only installs the new version.
+    if (m_options.executableName == kUpdateExecutable) {
+        runReplacement();
+        return Outcome::EndProgram;
+    }
+    // 2. A leftover update copy goes; if it cannot, the next start tries again.
+    QFile::remove(programFolder() + kUpdateExecutable);
+    // 3.
+    m_commandLine = CommandLine::parse(m_options.arguments);
+    m_loginPrompt = m_commandLine.showLogin;
+    // 4.
+    m_backgroundwork = true;
+    // 5.
+    m_store = m_settingsFile.read();
+    m_binder.nactiini(m_store);
+    applyTrayOption();
+    // 6. Terms of use.
+    if (m_store.value(kSetupSection, kLicenceKey, QStringLiteral("ne")) != QLatin1String("ano")) {
+        if (!m_notifier->question(dmText(31), dmText(32))) {
+            return Outcome::EndProgram;
+        }
+        m_store.setValue(kSetupSection, kLicenceKey, QStringLiteral("ano"));
+    }
+    // 7. Window arrangement.
+    m_ui->pc1->setCurrentWidget(m_ui->smsts);
+    m_ui->pc1->setTabVisible(m_ui->pc1->indexOf(m_ui->sqlts), false);
+    // 8. History database and its schema.
+    if (const Outcome outcome = openHistoryDatabase(); outcome != Outcome::Run) {
+        return outcome;
+    }
+    // 9., 10. Background checks.
+    if (m_ui->kreditchb->isChecked() && m_backgroundwork) {
+        startCreditCheck();
+    }
+    if (m_ui->noveverzechb->isChecked()) {
+        startVersionCheck();
+    }
+    // 11.
+    applyCommandLine();
+    // 12. The first poll comes one interval after start-up.
+    m_deliverytimer->setInterval(m_options.intervals.delivery);
+    m_incomingtimer->setInterval(m_options.intervals.incoming);
+    if (m_ui->deliverychb->isChecked()) {
+        m_deliverytimer->start();
+    }
+    if (m_ui->incomingchb->isChecked()) {
+        m_incomingtimer->start();
+    }
+    // 13.
+    applyBulkLayout();
+    return Outcome::Run;
+}
+
+bool TForm1::runReplacement()
+{
+    // The second run of an update is installed by the update subsystem.
+    return false;
+}
+
+TForm1::Outcome TForm1::openHistoryDatabase()
+{
+    // Opened by the history database subsystem.
+    return Outcome::Run;
+}
+
+void TForm1::startCreditCheck()
+{
+    // The silent credit worker is started by the gateway subsystem.
+}
+
+void TForm1::startVersionCheck()
+{
+    // The update check worker is started by the update subsystem.
+}
+
+void TForm1::applyBulkLayout()
+{
+    // The recipient list's layout is applied by the recipients subsystem.
+}
+
+void TForm1::applyCommandLine()
+{
+    if (!m_commandLine.phone.isEmpty()) {
+        m_ui->phonele->setText(m_commandLine.phone);
+    }
+    if (!m_commandLine.text.isEmpty()) {
+        m_ui->smsmemo->setPlainText(m_commandLine.text);
+    }
+    if (!m_commandLine.name.isEmpty()) {
+        m_ui->namecb->setEditText(m_commandLine.name);
+    }
+    if (m_commandLine.onTop) {
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    }
+}
+
+// ---- running ----------------------------------------------------------------------------
+
+void TForm1::branajvgbExit()
+{
+    m_ui->jmenole->setText(trimControls(m_ui->jmenole->text()));
+    m_ui->heslole->setText(trimControls(m_ui->heslole->text()));
+    if (m_ui->jmenole->text().isEmpty() || m_ui->heslole->text().isEmpty()) {
+        return;
+    }
+    if (m_ui->deliverychb->isChecked() && !m_deliverytimer->isActive()) {
+        m_deliverytimer->start();
+    }
+    if (m_ui->incomingchb->isChecked() && !m_incomingtimer->isActive()) {
+        m_incomingtimer->start();
+    }
+    if (m_ui->kreditchb->isChecked() && m_backgroundwork) {
+        startCreditCheck();
+    }
+}
+
+void TForm1::onFocusChanged(QWidget* old, QWidget* now)
+{
+    QWidget* group = m_ui->branajvgb;
+    if (old != nullptr && now != nullptr && group->isAncestorOf(old) && !group->isAncestorOf(now)) {
+        branajvgbExit();
+    }
+}
+
+void TForm1::deliverytimerTimer()
+{
+    // Delivery tracking starts its worker here.
+}
+
+void TForm1::incomingtimerTimer()
+{
+    // Incoming tracking starts its worker here.
+}
+
+void TForm1::trayOptionReleased()
+{
+    applyTrayOption();
+}
+
+void TForm1::applyTrayOption()
+{
+    m_trayicon->setVisible(m_ui->povolittrayikonuchb->isChecked() &&
+                           QSystemTrayIcon::isSystemTrayAvailable());
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // Without a tray to come back from, a minimised window stays on the task bar.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && m_trayicon->isVisible()) {
+        QTimer::singleShot(0, this, &QWidget::hide);
+    }
+}
+
+void TForm1::onTrayActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    if (reason == QSystemTrayIcon::DoubleClick) {
+        showNormal();
+        activateWindow();
+    }
+}
+
+// ---- shutdown ---------------------------------------------------------------------------
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    FormClose();
+}
+
+void TForm1::FormClose()
+{
+    if (m_closing) {
+        return;
+    }
+    m_closing = true;
+    m_backgroundwork = false;
+    m_deliverytimer->stop();
+    m_incomingtimer->stop();
+    try {
+        m_binder.ulozini(m_store);
+        m_settingsFile.write(m_store);
+    } catch (const Error& error) {
+        m_notifier->message(dmText(0), error.text(), BoxIcon::Error);
+    }
+    m_store.clear();
+    hide();
+    if (!waitForWorkers(m_options.intervals.shutdownGrace)) {
+        // Workers that outlived the grace are cut off: the process ends around them.
+        waitForWorkers(m_options.intervals.shutdownTail);
+        if (m_threads.anyRunning()) {
+            m_options.exitProcess();
+            return;
+        }
+    }
+    m_options.quit();
+}
+
+bool TForm1::waitForWorkers(std::chrono::milliseconds grace)
+{
+    // Keep serving events: a worker in a blocking hand-over finishes only while we do.
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
+        if (!m_threads.anyRunning()) {
+            loop.quit();
+        }
+    });
+    if (!m_threads.anyRunning()) {
+        return true;
+    }
+    deadline.start(grace);
+    poll.start(20);
+    loop.exec();
+    return !m_threads.anyRunning();
+}
+
+}  // namespace zuvelo

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "app/CommandLine.h"
+#include "app/FormOptions.h"
+#include "app/SettingsBinder.h"
+#include "util/SettingsFile.h"
+#include "util/SettingsStore.h"
+#include "util/ThreadSlots.h"
+
+#include <QMainWindow>
+#include <QSystemTrayIcon>
+#include <memory>
+
+class QLabel;
+class QTimer;
+
+namespace Ui {
+class TForm1;
+}
+
+namespace zuvelo {
+
+class Notifier;
+class PopupMenus;
+class WidgetNotifier;
+
+// The main window: every control of the program, the start-up stages and the shutdown.
+// Handlers stay thin; the behaviour lives in the subsystems.
+class TForm1 final : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    enum class Outcome {
+        Run,            // start-up went through; show the window unless started hidden
+        EndProgram,     // leave at once, nothing written
+        CloseNormally,  // close the window through the normal shutdown
+    };
+
+    explicit TForm1(FormOptions options, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The start-up stages, in their fixed order.
+    Outcome FormCreate();
+    // The normal shutdown; runs once, whoever closes the window.
+    void FormClose();
+
+    bool startsHidden() const { return m_commandLine.invisible; }
+    bool loginPrompt() const { return m_loginPrompt; }
+    bool backgroundwork() const { return m_backgroundwork; }
+    void setBackgroundwork(bool on) { m_backgroundwork = on; }
+    ThreadSlots& threadSlots() { return m_threads; }
+    SettingsStore& settingsStore() { return m_store; }
+    Notifier& notifier() { return *m_notifier; }
+    const FormOptions& options() const { return m_options; }
+
+public slots:
+    void branajvgbExit();
+    void deliverytimerTimer();
+    void incomingtimerTimer();
+    void trayOptionReleased();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildStatusBar();
+    void buildTimersAndTray();
+    void connectHandlers();
+    void fillLanguages();
+    void applyLanguage();
+    void applyTrayOption();
+    void limitMessageLength();
+    void onFocusChanged(QWidget* old, QWidget* now);
+    void onTrayActivated(QSystemTrayIcon::ActivationReason reason);
+    void showPassword();
+
+    // Start-up stages that other subsystems fill.
+    bool runReplacement();
+    Outcome openHistoryDatabase();
+    void startCreditCheck();
+    void startVersionCheck();
+    void applyBulkLayout();
+    void applyCommandLine();
+
+    // Waits for running workers without blocking the event loop; false if some still run.
+    bool waitForWorkers(std::chrono::milliseconds grace);
+
+    FormOptions m_options;
+    std::unique_ptr<Ui::TForm1> m_ui;
+    QLabel* m_panels[2] = {nullptr, nullptr};
+    QTimer* m_deliverytimer = nullptr;
+    QTimer* m_incomingtimer = nullptr;
+    QSystemTrayIcon* m_trayicon = nullptr;
+    std::unique_ptr<PopupMenus> m_menus;
+    std::unique_ptr<WidgetNotifier> m_ownNotifier;
+    Notifier* m_notifier = nullptr;
+
+    CommandLine m_commandLine;
+    bool m_loginPrompt = false;
+    bool m_backgroundwork = false;
+    bool m_closing = false;
+    SettingsFile m_settingsFile;
+    SettingsStore m_store;
+    SettingsBinder m_binder;
+    ThreadSlots m_threads;
+};
+
+}  // namespace zuvelo

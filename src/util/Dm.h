@@ -1,0 +1,60 @@
+#pragma once
+
+#include "util/LanguageFile.h"
+#include "util/Lexicon.h"
+
+#include <QHash>
+#include <QObject>
+#include <QReadWriteLock>
+#include <QStringList>
+#include <optional>
+
+namespace zuvelo {
+
+// The data module: the message catalogue and the localization engine. One exists for the whole
+// run, created before any window; a test creates its own, which then is the instance.
+class Dm final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr QLatin1StringView kDesignLanguage{"Czech"};
+    static constexpr QLatin1StringView kDesignLanguageCode{"cs - Czech"};
+
+    // languageFolder: where the .lng files are looked for ("lng" beside the executable).
+    explicit Dm(QString languageFolder, QObject* parent = nullptr);
+    ~Dm() override;
+
+    static Dm& instance();
+    static bool exists();
+
+    // Safe from any thread: workers build their result texts with it.
+    QString text(int entry) const;
+
+    QStringList languages() const;
+    QString currentLanguage() const { return m_current; }
+    // Unknown names and names without a readable file fall back to the design language.
+    void setCurrentLanguage(const QString& name);
+    // Translated captions of one window; empty for the design language.
+    QHash<QString, QString> windowTexts(const QString& windowName) const;
+
+signals:
+    void languageChanged();
+
+private:
+    QString fileFor(const QString& name) const;
+
+    QString m_folder;
+    QString m_current{kDesignLanguage};
+    std::optional<LanguageFile> m_file;
+    mutable QReadWriteLock m_lock;
+    Lexicon m_lexicon;
+};
+
+// The catalogue text of an entry in the current language.
+inline QString dmText(int entry)
+{
+    return Dm::instance().text(entry);
+}
+
+}  // namespace zuvelo

@@ -1,0 +1,53 @@
+#include "util/ProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace zuvelo {
+namespace {
+
+QString& overrideFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+QString withSeparator(const QString& folder)
+{
+    QString path = QDir::cleanPath(folder);
+    if (!path.endsWith(QLatin1Char('/'))) {
+        path += QLatin1Char('/');
+    }
+    return path;
+}
+
+QString detectFolder()
+{
+    const QString exeFolder = QCoreApplication::applicationDirPath();
+    if (QFileInfo(exeFolder).isWritable()) {
+        return withSeparator(exeFolder);
+    }
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(data);
+    return withSeparator(data);
+}
+
+}  // namespace
+
+QString programFolder()
+{
+    if (!overrideFolder().isEmpty()) {
+        return overrideFolder();
+    }
+    static const QString detected = detectFolder();
+    return detected;
+}
+
+void setProgramFolder(const QString& folder)
+{
+    overrideFolder() = folder.isEmpty() ? QString() : withSeparator(folder);
+}
+
+}  // namespace zuvelo

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace zuvelo {
+
+// Numbers as the user's regional settings show them: general format, up to 15 significant
+// digits, the regional decimal separator and no thousands separator. The locale is QLocale()'s
+// default, which tests pin with QLocale::setDefault.
+QString regionalNumber(double value);
+std::optional<double> parseRegionalNumber(const QString& text);
+
+}  // namespace zuvelo

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace zuvelo {
+
+// Drops leading and trailing white space and control characters (everything up to the space).
+inline QString trimControls(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 0x20) {
+        ++begin;
+    }
+    while (end > begin && text.at(end - 1).unicode() <= 0x20) {
+        --end;
+    }
+    return text.mid(begin, end - begin);
+}
+
+}  // namespace zuvelo
