@@ -14,8 +14,8 @@ class Notifier;
 // wait or end the process.
 struct FormOptions
 {
-    QStringList arguments;      // without the program's own path
-    QString executableName;     // the running file's name, for the update's second run
+    QStringList arguments;   // without the program's own path
+    QString executableName;  // the running file's name, for the update's second run
     Intervals intervals;
     Notifier* notifier = nullptr;  // none: the window's own boxes and status bar
     // Ends the process around workers that outlived the shutdown grace.

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -20,7 +21,8 @@ QList<const char*> captionProperties(const QObject* object, bool isWindow)
     QList<const char*> properties;
     if (qobject_cast<const ValueLabel*>(object)) {
         properties.append("name");
-    } else if (qobject_cast<const QLabel*>(object) || qobject_cast<const QAbstractButton*>(object) ||
+    } else if (qobject_cast<const QLabel*>(object) ||
+               qobject_cast<const QAbstractButton*>(object) ||
                qobject_cast<const QAction*>(object)) {
         properties.append("text");
     }
@@ -35,7 +37,8 @@ QList<const char*> captionProperties(const QObject* object, bool isWindow)
         properties.append("accessibleName");
     }
     // A read-only note is a caption; any other edit holds the user's text.
-    if (const auto* note = qobject_cast<const QPlainTextEdit*>(object); note && note->isReadOnly()) {
+    if (const auto* note = qobject_cast<const QPlainTextEdit*>(object);
+        note && note->isReadOnly()) {
         properties.append("plainText");
     }
     if (isWindow) {
@@ -67,9 +70,16 @@ bool untranslated(const QObject* object)
 
 void LanguageApplier::apply(QWidget* window, const QHash<QString, QString>& texts)
 {
-    QList<QObject*> objects = window->findChildren<QObject*>();
-    objects.prepend(window);
+    // Setting a caption may delete helper children of a control (a label's text layout), so the
+    // walk holds guarded pointers.
+    QList<QPointer<QObject>> objects{window};
+    for (QObject* child : window->findChildren<QObject*>()) {
+        objects.append(child);
+    }
     for (QObject* object : objects) {
+        if (object == nullptr) {
+            continue;
+        }
         const QString name = object->objectName();
         if (name.isEmpty() || untranslated(object)) {
             continue;

@@ -64,33 +64,33 @@ void SettingsBinder::nactiini(const SettingsStore& store)
     for (const SettingsKey& key : settingsKeys()) {
         QObject* control = m_form->findChild<QObject*>(key.control);
         switch (key.kind) {
-        case SettingsKey::Kind::Text:
-            setControlText(control, store.value(key.section, key.key));
-            break;
-        case SettingsKey::Kind::Rotated:
-            setControlText(control, rotatetext(store.value(key.section, key.key)));
-            break;
-        case SettingsKey::Kind::Bool:
-            if (auto* box = qobject_cast<QAbstractButton*>(control)) {
-                box->setChecked(store.readBool(key.section, key.key, key.defaultNumber != 0));
+            case SettingsKey::Kind::Text:
+                setControlText(control, store.value(key.section, key.key));
+                break;
+            case SettingsKey::Kind::Rotated:
+                setControlText(control, rotatetext(store.value(key.section, key.key)));
+                break;
+            case SettingsKey::Kind::Bool:
+                if (auto* box = qobject_cast<QAbstractButton*>(control)) {
+                    box->setChecked(store.readBool(key.section, key.key, key.defaultNumber != 0));
+                }
+                break;
+            case SettingsKey::Kind::Fraction: {
+                const double value = std::clamp(
+                    store.readDouble(key.section, key.key, key.defaultNumber), kSmallestPane, 1.0);
+                m_fractions.insert(fractionId(key), value);
+                panes[key.control].append(value);
+                break;
             }
-            break;
-        case SettingsKey::Kind::Fraction: {
-            const double value = std::clamp(
-                store.readDouble(key.section, key.key, key.defaultNumber), kSmallestPane, 1.0);
-            m_fractions.insert(fractionId(key), value);
-            panes[key.control].append(value);
-            break;
-        }
-        case SettingsKey::Kind::Color:
-            if (auto* marker = qobject_cast<ColorMarker*>(control)) {
-                marker->setColor(ColorMarker::fromWindowsColor(
-                    store.readInt(key.section, key.key, static_cast<int>(key.defaultNumber))));
-            }
-            break;
-        case SettingsKey::Kind::Language:
-            Dm::instance().setCurrentLanguage(store.value(key.section, key.key));
-            break;
+            case SettingsKey::Kind::Color:
+                if (auto* marker = qobject_cast<ColorMarker*>(control)) {
+                    marker->setColor(ColorMarker::fromWindowsColor(
+                        store.readInt(key.section, key.key, static_cast<int>(key.defaultNumber))));
+                }
+                break;
+            case SettingsKey::Kind::Language:
+                Dm::instance().setCurrentLanguage(store.value(key.section, key.key));
+                break;
         }
     }
     // Pane sizes in proportion: the splitter scales them to its height when laid out.
@@ -114,43 +114,44 @@ void SettingsBinder::ulozini(SettingsStore& store) const
     for (const SettingsKey& key : settingsKeys()) {
         QObject* control = m_form->findChild<QObject*>(key.control);
         switch (key.kind) {
-        case SettingsKey::Kind::Text:
-            store.setValue(key.section, key.key, controlText(control));
-            break;
-        case SettingsKey::Kind::Rotated:
-            store.setValue(key.section, key.key, rotatetext(controlText(control)));
-            break;
-        case SettingsKey::Kind::Bool:
-            if (auto* box = qobject_cast<QAbstractButton*>(control)) {
-                store.writeBool(key.section, key.key, box->isChecked());
-            }
-            break;
-        case SettingsKey::Kind::Fraction: {
-            double value = m_fractions.value(fractionId(key), key.defaultNumber);
-            auto* splitter = qobject_cast<QSplitter*>(control);
-            if (splitter != nullptr) {
-                const QList<int> sizes = splitter->sizes();
-                int total = 0;
-                int upTo = 0;
-                for (int i = 0; i < sizes.size(); ++i) {
-                    total += sizes.at(i);
-                    upTo += i <= key.pane ? sizes.at(i) : 0;
+            case SettingsKey::Kind::Text:
+                store.setValue(key.section, key.key, controlText(control));
+                break;
+            case SettingsKey::Kind::Rotated:
+                store.setValue(key.section, key.key, rotatetext(controlText(control)));
+                break;
+            case SettingsKey::Kind::Bool:
+                if (auto* box = qobject_cast<QAbstractButton*>(control)) {
+                    store.writeBool(key.section, key.key, box->isChecked());
                 }
-                if (total > 0) {
-                    value = static_cast<double>(upTo) / total;
+                break;
+            case SettingsKey::Kind::Fraction: {
+                double value = m_fractions.value(fractionId(key), key.defaultNumber);
+                auto* splitter = qobject_cast<QSplitter*>(control);
+                if (splitter != nullptr) {
+                    const QList<int> sizes = splitter->sizes();
+                    int total = 0;
+                    int upTo = 0;
+                    for (int i = 0; i < sizes.size(); ++i) {
+                        total += sizes.at(i);
+                        upTo += i <= key.pane ? sizes.at(i) : 0;
+                    }
+                    if (total > 0) {
+                        value = static_cast<double>(upTo) / total;
+                    }
                 }
+                store.writeDouble(key.section, key.key, value);
+                break;
             }
-            store.writeDouble(key.section, key.key, value);
-            break;
-        }
-        case SettingsKey::Kind::Color:
-            if (auto* marker = qobject_cast<ColorMarker*>(control)) {
-                store.writeInt(key.section, key.key, ColorMarker::toWindowsColor(marker->color()));
-            }
-            break;
-        case SettingsKey::Kind::Language:
-            store.setValue(key.section, key.key, Dm::instance().currentLanguage());
-            break;
+            case SettingsKey::Kind::Color:
+                if (auto* marker = qobject_cast<ColorMarker*>(control)) {
+                    store.writeInt(key.section, key.key,
+                                   ColorMarker::toWindowsColor(marker->color()));
+                }
+                break;
+            case SettingsKey::Kind::Language:
+                store.setValue(key.section, key.key, Dm::instance().currentLanguage());
+                break;
         }
     }
 }

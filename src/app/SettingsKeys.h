@@ -9,13 +9,14 @@ namespace zuvelo {
 // that holds its value while the program runs.
 struct SettingsKey
 {
-    enum class Kind {
-        Text,       // a line edit, a combo box's text, a plain text edit or a value label's value
-        Rotated,    // a line edit whose text is stored through rotatetext
-        Bool,       // a check box
-        Fraction,   // a splitter divider, as a fraction of its height
-        Color,      // a colour marker, 0x00BBGGRR
-        Language,   // the localization engine's current language
+    enum class Kind
+    {
+        Text,      // a line edit, a combo box's text, a plain text edit or a value label's value
+        Rotated,   // a line edit whose text is stored through rotatetext
+        Bool,      // a check box
+        Fraction,  // a splitter divider, as a fraction of its height
+        Color,     // a colour marker, 0x00BBGGRR
+        Language,  // the localization engine's current language
     };
 
     QLatin1StringView section;

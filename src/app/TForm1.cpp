@@ -57,7 +57,8 @@ TForm1::TForm1(FormOptions options, QWidget* parent)
     if (m_options.notifier != nullptr) {
         m_notifier = m_options.notifier;
     } else {
-        m_ownNotifier = std::make_unique<WidgetNotifier>(this, m_panels[0], m_panels[1], m_trayicon);
+        m_ownNotifier =
+            std::make_unique<WidgetNotifier>(this, m_panels[0], m_panels[1], m_trayicon);
         m_notifier = m_ownNotifier.get();
     }
     if (!m_options.exitProcess) {
@@ -108,16 +109,20 @@ void TForm1::connectHandlers()
     connect(m_deliverytimer, &QTimer::timeout, this, &TForm1::deliverytimerTimer);
     connect(m_incomingtimer, &QTimer::timeout, this, &TForm1::incomingtimerTimer);
     connect(m_trayicon, &QSystemTrayIcon::activated, this, &TForm1::onTrayActivated);
-    connect(m_ui->povolittrayikonuchb, &QAbstractButton::clicked, this, &TForm1::trayOptionReleased);
-    connect(m_ui->disabletrayhintschb, &QAbstractButton::clicked, this, &TForm1::trayOptionReleased);
+    connect(m_ui->povolittrayikonuchb, &QAbstractButton::clicked, this,
+            &TForm1::trayOptionReleased);
+    connect(m_ui->disabletrayhintschb, &QAbstractButton::clicked, this,
+            &TForm1::trayOptionReleased);
     connect(qApp, &QApplication::focusChanged, this, &TForm1::onFocusChanged);
     connect(m_ui->smsmemo, &QPlainTextEdit::textChanged, this, &TForm1::limitMessageLength);
     connect(m_ui->zobrazitheslomi, &QAction::triggered, this, &TForm1::showPassword);
-    connect(m_ui->LangCombo1, &QComboBox::activated, this,
-            [this](int index) { Dm::instance().setCurrentLanguage(m_ui->LangCombo1->itemText(index)); });
+    connect(m_ui->LangCombo1, &QComboBox::activated, this, [this](int index) {
+        Dm::instance().setCurrentLanguage(m_ui->LangCombo1->itemText(index));
+    });
     connect(&Dm::instance(), &Dm::languageChanged, this, &TForm1::applyLanguage);
-    for (QWidget* link : {static_cast<QWidget*>(m_ui->registrovatl), static_cast<QWidget*>(m_ui->Image1),
-                          static_cast<QWidget*>(m_ui->adroprogramul), static_cast<QWidget*>(m_ui->Image2)}) {
+    for (QWidget* link :
+         {static_cast<QWidget*>(m_ui->registrovatl), static_cast<QWidget*>(m_ui->Image1),
+          static_cast<QWidget*>(m_ui->adroprogramul), static_cast<QWidget*>(m_ui->Image2)}) {
         link->installEventFilter(this);
         link->setCursor(Qt::PointingHandCursor);
     }
@@ -128,7 +133,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (watched == m_ui->registrovatl || watched == m_ui->Image1) {
-            launchfile(QStringLiteral("%1?prov_user=%2").arg(QLatin1String(kGatewaySignUpPage)).arg(kAffiliateNumber),
+            launchfile(QStringLiteral("%1?prov_user=%2")
+                           .arg(QLatin1String(kGatewaySignUpPage))
+                           .arg(kAffiliateNumber),
                        QString(), QString());
             return true;
         }

@@ -31,7 +31,8 @@ class TForm1 final : public QMainWindow
     Q_OBJECT
 
 public:
-    enum class Outcome {
+    enum class Outcome
+    {
         Run,            // start-up went through; show the window unless started hidden
         EndProgram,     // leave at once, nothing written
         CloseNormally,  // close the window through the normal shutdown

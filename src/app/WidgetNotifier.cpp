@@ -10,16 +10,16 @@ namespace {
 QMessageBox::Icon boxIcon(BoxIcon icon)
 {
     switch (icon) {
-    case BoxIcon::Error:
-        return QMessageBox::Critical;
-    case BoxIcon::Information:
-        return QMessageBox::Information;
-    case BoxIcon::Warning:
-        return QMessageBox::Warning;
-    case BoxIcon::Question:
-        return QMessageBox::Question;
-    case BoxIcon::None:
-        break;
+        case BoxIcon::Error:
+            return QMessageBox::Critical;
+        case BoxIcon::Information:
+            return QMessageBox::Information;
+        case BoxIcon::Warning:
+            return QMessageBox::Warning;
+        case BoxIcon::Question:
+            return QMessageBox::Question;
+        case BoxIcon::None:
+            break;
     }
     return QMessageBox::NoIcon;
 }
@@ -29,8 +29,7 @@ QMessageBox::Icon boxIcon(BoxIcon icon)
 WidgetNotifier::WidgetNotifier(QWidget* window, QLabel* panel0, QLabel* panel1,
                                QSystemTrayIcon* tray)
     : m_window(window), m_panels{panel0, panel1}, m_tray(tray)
-{
-}
+{}
 
 void WidgetNotifier::message(const QString& caption, const QString& text, BoxIcon icon)
 {

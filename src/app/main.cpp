@@ -1,3 +1,4 @@
+#include "app/SignalCloser.h"
 #include "app/TForm1.h"
 #include "recipients/ui/Tseznamf.h"
 #include "util/Dm.h"
@@ -25,14 +26,15 @@ int main(int argc, char** argv)
     zuvelo::Tseznamf seznamf(&form);
 
     switch (outcome) {
-    case zuvelo::TForm1::Outcome::EndProgram:
-        return 0;
-    case zuvelo::TForm1::Outcome::CloseNormally:
-        form.FormClose();
-        return 0;
-    case zuvelo::TForm1::Outcome::Run:
-        break;
+        case zuvelo::TForm1::Outcome::EndProgram:
+            return 0;
+        case zuvelo::TForm1::Outcome::CloseNormally:
+            form.FormClose();
+            return 0;
+        case zuvelo::TForm1::Outcome::Run:
+            break;
     }
+    zuvelo::SignalCloser closer([&form] { form.FormClose(); });
     if (!form.startsHidden()) {
         form.show();
     }

@@ -11,7 +11,8 @@ Dm* g_instance = nullptr;
 
 }  // namespace
 
-Dm::Dm(QString languageFolder, QObject* parent) : QObject(parent), m_folder(std::move(languageFolder))
+Dm::Dm(QString languageFolder, QObject* parent)
+    : QObject(parent), m_folder(std::move(languageFolder))
 {
     g_instance = this;
 }

@@ -9,47 +9,47 @@ namespace {
 
 // Entries 46 to 50, 54 and 55 are unused; they stay empty so the numbers keep their place.
 const std::array<const char*, Lexicon::kCount> kCzech = {
-    "chyba",                                                                       // 0
-    "informace",                                                                   // 1
-    "varování",                                                                    // 2
-    "Neplatné přihlašovací jméno.",                                                // 3
-    "Neplatné přihlašovací heslo.",                                                // 4
-    "Nastaly potíže s připojením k internetu.",                                    // 5
-    "Zpráva byla odeslána.",                                                       // 6
-    "Chybné telefonní číslo",                                                      // 7
-    "Chybí text zprávy",                                                           // 8
-    "Neznámá akce",                                                                // 9
-    "Nelze se připojit k webové bráně. Neplatné jméno nebo heslo.",                // 10
-    "Nedostatečný kredit",                                                         // 11
-    "Chyba brány",                                                                 // 12
-    "Zpráva brány, která není v dokumentaci API.",                                 // 13
-    "otázka",                                                                      // 14
-    "Opravdu ostranit záznam ? Tato operace je nevratná.",                         // 15
-    "Tato operace je nevratná.",                                                   // 16
-    "Opravdu vymazat všechny zprávy?",                                             // 17
+    "chyba",                                                                               // 0
+    "informace",                                                                           // 1
+    "varování",                                                                            // 2
+    "Neplatné přihlašovací jméno.",                                                        // 3
+    "Neplatné přihlašovací heslo.",                                                        // 4
+    "Nastaly potíže s připojením k internetu.",                                            // 5
+    "Zpráva byla odeslána.",                                                               // 6
+    "Chybné telefonní číslo",                                                              // 7
+    "Chybí text zprávy",                                                                   // 8
+    "Neznámá akce",                                                                        // 9
+    "Nelze se připojit k webové bráně. Neplatné jméno nebo heslo.",                        // 10
+    "Nedostatečný kredit",                                                                 // 11
+    "Chyba brány",                                                                         // 12
+    "Zpráva brány, která není v dokumentaci API.",                                         // 13
+    "otázka",                                                                              // 14
+    "Opravdu ostranit záznam ? Tato operace je nevratná.",                                 // 15
+    "Tato operace je nevratná.",                                                           // 16
+    "Opravdu vymazat všechny zprávy?",                                                     // 17
     "Databáze sms neexistuje a nepodařilo se ji vytvořit automaticky, nelze pokračovat.",  // 18
-    "Nelze se připojit k databázi.",                                               // 19
-    "Doručenku nelze ověřit protože nebyla požadována při odeslání.",              // 20
-    "ID zprávy pro ověření doručenky nebylo nalezeno, doručenku nelze ověřit.",    // 21
-    "Doručení se nepodařilo ověřit.",                                              // 22
-    "Telefonní číslo má neplatný formát.",                                         // 23
-    "zákazník",                                                                    // 24
-    "Zpráva z brány:",                                                             // 25
-    "Žádné nové příchozí zprávy.",                                                 // 26
-    "příchozí zpráva",                                                             // 27
-    "odpověď",                                                                     // 28
-    "Žádné nové doručenky.",                                                       // 29
-    "Chyba v xml z brány.",                                                        // 30
-    "Souhlas uživatele s podmínkami pro použití tohoto programu:",                 // 31
+    "Nelze se připojit k databázi.",                                                       // 19
+    "Doručenku nelze ověřit protože nebyla požadována při odeslání.",                      // 20
+    "ID zprávy pro ověření doručenky nebylo nalezeno, doručenku nelze ověřit.",            // 21
+    "Doručení se nepodařilo ověřit.",                                                      // 22
+    "Telefonní číslo má neplatný formát.",                                                 // 23
+    "zákazník",                                                                            // 24
+    "Zpráva z brány:",                                                                     // 25
+    "Žádné nové příchozí zprávy.",                                                         // 26
+    "příchozí zpráva",                                                                     // 27
+    "odpověď",                                                                             // 28
+    "Žádné nové doručenky.",                                                               // 29
+    "Chyba v xml z brány.",                                                                // 30
+    "Souhlas uživatele s podmínkami pro použití tohoto programu:",                         // 31
     "Tento software je poskytován bez záruky. Autor programu nenese zodpovědnost za případné "
     "škody vzniklé jakýmkoliv způsobem použití tohoto softwaru. Autor neručí za data, se "
     "kterými program pracuje. Použití programu je na vlastní nebezpečí a vlastní "
     "zodpovědnost. Autor programu neručí za funkcionalitu internetové sms brány. Jestliže "
-    "nesouhlasíte vyberte tlačítko NE.",                                           // 32
+    "nesouhlasíte vyberte tlačítko NE.",  // 32
     "Připojení na databázi programu Varnok nebylo nalezeno. Tuto databázi není možné "
-    "použít.",                                                                     // 33
-    "Změna se projeví po restartování programu.",                                  // 34
-    "Připojení na databázi programu Varnok se nezdařilo:",                         // 35
+    "použít.",                                              // 33
+    "Změna se projeví po restartování programu.",           // 34
+    "Připojení na databázi programu Varnok se nezdařilo:",  // 35
     "Chcete nastavit připojení na lokální databázi ? Pokud ne opravte připojení na databázi "
     "pomocí programu Varnok nebo dokumentace.",                                    // 36
     "Program bude nyní ukončen. Změna se projeví při příštím spuštění programu.",  // 37
@@ -60,32 +60,37 @@ const std::array<const char*, Lexicon::kCount> kCzech = {
     "verze",                                                                       // 42
     "existuje nová verze programu",                                                // 43
     "Chybí obsah textové zprávy.",                                                 // 44
-    nullptr,                                                                       // 45, built below
-    "", "", "", "", "",                                                            // 46-50
-    "Byla stažena odpověď.",                                                       // 51
-    "Byla stažena příchozí zpráva.",                                               // 52
-    "kredit byl aktualizován",                                                     // 53
-    "", "",                                                                        // 54-55
-    "zpráva",                                                                      // 56
-    "jméno",                                                                       // 57
-    "telefonní číslo",                                                             // 58
-    "text zprávy",                                                                 // 59
-    "odesláno",                                                                    // 60
-    "doručeno",                                                                    // 61
-    "status",                                                                      // 62
-    "cena",                                                                        // 63
-    "kredit",                                                                      // 64
-    "popis",                                                                       // 65
-    "odesílatel",                                                                  // 66
-    "typ zprávy",                                                                  // 67
-    "výběr sloupců",                                                               // 68
-    "alespoň jeden sloupec musí být viditelný",                                    // 69
+    nullptr,  // 45, built below
+    "",
+    "",
+    "",
+    "",
+    "",                               // 46-50
+    "Byla stažena odpověď.",          // 51
+    "Byla stažena příchozí zpráva.",  // 52
+    "kredit byl aktualizován",        // 53
+    "",
+    "",                                          // 54-55
+    "zpráva",                                    // 56
+    "jméno",                                     // 57
+    "telefonní číslo",                           // 58
+    "text zprávy",                               // 59
+    "odesláno",                                  // 60
+    "doručeno",                                  // 61
+    "status",                                    // 62
+    "cena",                                      // 63
+    "kredit",                                    // 64
+    "popis",                                     // 65
+    "odesílatel",                                // 66
+    "typ zprávy",                                // 67
+    "výběr sloupců",                             // 68
+    "alespoň jeden sloupec musí být viditelný",  // 69
     "Konfigurační soubor pro připojení k databázi Varnok nebyl nalezen. Nelze se připojit "
     "k databázi programu Varnok. Chcete připojení nastavit na lokální databázi ?",  // 70
     "V nastavení připojení k databázi programu Varnok není vybraná konkrétní databáze. "
     "Program neví, ke které se připojit. V nastavení připojení k databázi programu Varnok "
-    "zadejte název databáze.",                                                     // 71
-    "",                                                                            // 72
+    "zadejte název databáze.",  // 71
+    "",                         // 72
 };
 
 }  // namespace
@@ -96,8 +101,9 @@ QString Lexicon::czech(int entry)
         return QString();
     }
     if (entry == 45) {
-        return QStringLiteral("Účet sms brány je zablokován. Bližší informace získáte v nastavení "
-                              "účtu na ") +
+        return QStringLiteral(
+                   "Účet sms brány je zablokován. Bližší informace získáte v nastavení "
+                   "účtu na ") +
                QLatin1String(kGatewayWebAddress) + QLatin1Char('.');
     }
     return QString::fromUtf8(kCzech[static_cast<size_t>(entry)]);

@@ -4,7 +4,14 @@
 
 namespace zuvelo {
 
-enum class BoxIcon { None, Error, Information, Warning, Question };
+enum class BoxIcon
+{
+    None,
+    Error,
+    Information,
+    Warning,
+    Question
+};
 
 // Everything an operation shows the user goes through this, so that tests can script the
 // answers and no modal box ever blocks them. Silent (worker) calls get no notifier at all.

@@ -115,8 +115,7 @@ bool SettingsStore::readBool(const QString& section, const QString& key, bool fa
     return ok ? result != 0 : fallback;
 }
 
-double SettingsStore::readDouble(const QString& section, const QString& key,
-                                 double fallback) const
+double SettingsStore::readDouble(const QString& section, const QString& key, double fallback) const
 {
     return parseRegionalNumber(value(section, key)).value_or(fallback);
 }

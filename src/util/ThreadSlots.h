@@ -13,7 +13,14 @@ namespace zuvelo {
 class ThreadSlots final
 {
 public:
-    enum Kind { Delivery, Incoming, Credit, NewVersion, KindCount };
+    enum Kind
+    {
+        Delivery,
+        Incoming,
+        Credit,
+        NewVersion,
+        KindCount
+    };
 
     ThreadSlots() = default;
     ~ThreadSlots();

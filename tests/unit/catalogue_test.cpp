@@ -4,8 +4,8 @@
 #include "util/Lexicon.h"
 #include "util/TextCodec.h"
 
-#include <QDir>
 #include <gtest/gtest.h>
+#include <QDir>
 
 using namespace zuvelo;
 
@@ -65,8 +65,9 @@ TEST(LanguageFile, ParsesSectionsAndRejectsFilesWithoutTheSignature)
 TEST(Dm, SwitchesLanguageAndFallsBackToCzech)
 {
     test::TestFolder folder;
-    folder.write("English.lng", "\xEF\xBB\xBFLANGUAGE_FILE\r\n[Info]\r\nName=English\r\n"
-                                "[Lexicon]\r\n0=error\r\n");
+    folder.write("English.lng",
+                 "\xEF\xBB\xBFLANGUAGE_FILE\r\n[Info]\r\nName=English\r\n"
+                 "[Lexicon]\r\n0=error\r\n");
     folder.write("Broken.lng", "no signature\r\n");
     folder.write("notes.txt", "LANGUAGE_FILE\r\n");
     Dm dm(folder.path());
@@ -86,8 +87,7 @@ TEST(Dm, SwitchesLanguageAndFallsBackToCzech)
 
 TEST(Dm, ShippedEnglishFileCoversEveryEntry)
 {
-    const auto file =
-        LanguageFile::load(QDir(ZUVELO_SOURCE_DIR).filePath("lng/English.lng"));
+    const auto file = LanguageFile::load(QDir(ZUVELO_SOURCE_DIR).filePath("lng/English.lng"));
     ASSERT_TRUE(file);
     EXPECT_EQ(file->name(), "English");
     for (int entry = 0; entry < Lexicon::kCount; ++entry) {

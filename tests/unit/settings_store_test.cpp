@@ -1,12 +1,12 @@
 #include "common/TestFolder.h"
+#include "util/Error.h"
 #include "util/Scrambler.h"
 #include "util/SettingsFile.h"
 #include "util/SettingsStore.h"
 #include "util/TextCodec.h"
-#include "util/Error.h"
 
-#include <QLocale>
 #include <gtest/gtest.h>
+#include <QLocale>
 
 using namespace zuvelo;
 
@@ -62,16 +62,16 @@ TEST(SettingsStore, TypedReadsFallBackToTheDefault)
 {
     const LocaleScope pin(QLocale(QLocale::English, QLocale::UnitedStates));
     const SettingsStore store =
-        storeFrom({"[s]", "one=1", "two=2", "zero=0", "word=true", "empty=", "neg=-7",
-                   "half=0.5", "comma=0,5", "nan=nan", "big=99999999999"});
+        storeFrom({"[s]", "one=1", "two=2", "zero=0", "word=true", "empty=", "neg=-7", "half=0.5",
+                   "comma=0,5", "nan=nan", "big=99999999999"});
     struct Row
     {
         const char* key;
         bool asBool;
         int asInt;
     };
-    const Row rows[] = {{"one", true, 1},    {"two", true, 2},     {"zero", false, 0},
-                        {"word", true, 42},  {"empty", true, 42},  {"neg", true, -7},
+    const Row rows[] = {{"one", true, 1},      {"two", true, 2},    {"zero", false, 0},
+                        {"word", true, 42},    {"empty", true, 42}, {"neg", true, -7},
                         {"missing", true, 42}, {"big", true, 42}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.key);

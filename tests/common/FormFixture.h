@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/TForm1.h"
+#include "common/ScriptedNotifier.h"
+#include "common/TestFolder.h"
+#include "util/Dm.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <memory>
+
+namespace zuvelo::test {
+
+// The real main window in a temporary program folder, with a scripted notifier and the process
+// exit and quit replaced by recorders.
+class FormFixture : public ::testing::Test
+{
+protected:
+    FormFixture() : dm(QDir(ZUVELO_SOURCE_DIR).filePath("lng")) {}
+
+    // Settings text written as the plain zuvelo.ini before the window starts.
+    void givenPlainSettings(const QByteArray& text) { folder.write("zuvelo.ini", text); }
+    static QByteArray acceptedTerms() { return "[setup]\r\nlic=ano\r\n"; }
+
+    TForm1& makeForm(const QStringList& arguments = {})
+    {
+        FormOptions options;
+        options.arguments = arguments;
+        options.executableName = QStringLiteral("zuvelo-sms");
+        options.intervals.shutdownGrace = std::chrono::milliseconds(200);
+        options.intervals.shutdownTail = std::chrono::milliseconds(50);
+        options.notifier = &notifier;
+        options.exitProcess = [this] { ++exits; };
+        options.quit = [this] { ++quits; };
+        adjust(options);
+        form = std::make_unique<TForm1>(std::move(options));
+        return *form;
+    }
+    virtual void adjust(FormOptions&) {}
+
+    template <typename T>
+    T* child(const char* name) const
+    {
+        T* found = form->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    TestFolder folder;
+    Dm dm;
+    ScriptedNotifier notifier;
+    std::unique_ptr<TForm1> form;
+    int exits = 0;
+    int quits = 0;
+};
+
+}  // namespace zuvelo::test
