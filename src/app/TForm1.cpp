@@ -1,5 +1,6 @@
 #include "app/TForm1.h"
 
+#include "app/ColorMarker.h"
 #include "app/LanguageApplier.h"
 #include "app/PopupMenus.h"
 #include "app/SettingsKeys.h"
@@ -120,6 +121,38 @@ void TForm1::connectHandlers()
         Dm::instance().setCurrentLanguage(m_ui->LangCombo1->itemText(index));
     });
     connect(&Dm::instance(), &Dm::languageChanged, this, &TForm1::applyLanguage);
+
+    const Ui::TForm1& ui = *m_ui;
+    connect(ui.pc1, &QTabWidget::currentChanged, this, [this](int index) {
+        QWidget* page = m_ui->pc1->widget(index);
+        if (page == m_ui->smsts) {
+            smstsShow();
+        } else if (page == m_ui->oprogramuts) {
+            oprogramutsShow();
+        }
+    });
+    connect(ui.smsmemo, &QPlainTextEdit::textChanged, this, &TForm1::smsmemoKeyUp);
+    connect(ui.poslatb, &QAbstractButton::clicked, this, &TForm1::poslatbClick);
+    connect(ui.prerusitb, &QAbstractButton::clicked, this, &TForm1::prerusitbClick);
+    connect(ui.pridatb, &QAbstractButton::clicked, this, &TForm1::pridatbClick);
+    connect(ui.aktkreditsb, &QAbstractButton::clicked, this, &TForm1::aktkreditsbClick);
+    connect(ui.seznamlb, &QListWidget::itemChanged, this, &TForm1::seznamlbMouseUp);
+    connect(ui.deliverychb, &QAbstractButton::clicked, this, &TForm1::deliverychbMouseUp);
+    connect(ui.incomingchb, &QAbstractButton::clicked, this, &TForm1::incomingchbMouseUp);
+    connect(ui.hromadnesmschb, &QAbstractButton::clicked, this, &TForm1::hromadnesmschbMouseUp);
+    connect(ui.acceschb, &QAbstractButton::clicked, this, &TForm1::acceschbMouseUp);
+    connect(ui.mssqlchb, &QAbstractButton::clicked, this, &TForm1::mssqlchbMouseUp);
+    for (ColorMarker* marker : ui.barvyjvgbg->findChildren<ColorMarker*>()) {
+        connect(marker, &ColorMarker::released, this,
+                [this, marker] { colorMarkerReleased(marker); });
+    }
+    connect(ui.incominga, &QAction::triggered, this, &TForm1::incomingaExecute);
+    connect(ui.deliveryreporta, &QAction::triggered, this, &TForm1::deliveryreportaExecute);
+    connect(ui.zobrazitsqlts, &QAction::triggered, this, &TForm1::zobrazitsqltsExecute);
+    connect(ui.jakekoliva, &QAction::triggered, this, &TForm1::jakekolivaExecute);
+    connect(ui.overeniverzea, &QAction::triggered, this, &TForm1::overeniverzeaExecute);
+    connect(ui.Button2, &QAbstractButton::clicked, ui.jakekoliva, &QAction::trigger);
+    connect(ui.overitab, &QAbstractButton::clicked, ui.overeniverzea, &QAction::trigger);
     for (QWidget* link :
          {static_cast<QWidget*>(m_ui->registrovatl), static_cast<QWidget*>(m_ui->Image1),
           static_cast<QWidget*>(m_ui->adroprogramul), static_cast<QWidget*>(m_ui->Image2)}) {
@@ -347,6 +380,29 @@ void TForm1::onTrayActivated(QSystemTrayIcon::ActivationReason reason)
         activateWindow();
     }
 }
+
+// Handlers filled by the subsystems that own their behaviour.
+void TForm1::smstsShow() {}
+void TForm1::oprogramutsShow() {}
+void TForm1::phoneleExit() {}
+void TForm1::namecbExit() {}
+void TForm1::smsmemoKeyUp() {}
+void TForm1::poslatbClick() {}
+void TForm1::prerusitbClick() {}
+void TForm1::pridatbClick() {}
+void TForm1::aktkreditsbClick() {}
+void TForm1::seznamlbMouseUp() {}
+void TForm1::deliverychbMouseUp() {}
+void TForm1::incomingchbMouseUp() {}
+void TForm1::hromadnesmschbMouseUp() {}
+void TForm1::acceschbMouseUp() {}
+void TForm1::mssqlchbMouseUp() {}
+void TForm1::colorMarkerReleased(QObject*) {}
+void TForm1::incomingaExecute() {}
+void TForm1::deliveryreportaExecute() {}
+void TForm1::zobrazitsqltsExecute() {}
+void TForm1::jakekolivaExecute() {}
+void TForm1::overeniverzeaExecute() {}
 
 // ---- shutdown ---------------------------------------------------------------------------
 

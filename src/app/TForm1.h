@@ -61,6 +61,30 @@ public slots:
     void incomingtimerTimer();
     void trayOptionReleased();
 
+    // Handlers whose behaviour the messaging, history, recipients, store and update
+    // subsystems provide.
+    void smstsShow();
+    void oprogramutsShow();
+    void phoneleExit();
+    void namecbExit();
+    void smsmemoKeyUp();
+    void poslatbClick();
+    void prerusitbClick();
+    void pridatbClick();
+    void aktkreditsbClick();
+    void seznamlbMouseUp();
+    void deliverychbMouseUp();
+    void incomingchbMouseUp();
+    void hromadnesmschbMouseUp();
+    void acceschbMouseUp();
+    void mssqlchbMouseUp();
+    void colorMarkerReleased(QObject* marker);
+    void incomingaExecute();
+    void deliveryreportaExecute();
+    void zobrazitsqltsExecute();
+    void jakekolivaExecute();
+    void overeniverzeaExecute();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
