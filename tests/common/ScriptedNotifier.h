@@ -26,7 +26,7 @@ public:
 
     void answerNext(bool yes) { m_answers.push_back(yes); }
 
-    QList<Box> boxes;      // messages and questions in the order shown
+    QList<Box> boxes;  // messages and questions in the order shown
     QString panels[2];
     QList<QString> balloons;
 

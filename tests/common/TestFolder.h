@@ -15,8 +15,8 @@ public:
     TestFolder(const TestFolder&) = delete;
     TestFolder& operator=(const TestFolder&) = delete;
 
-    QString path() const;                       // with a trailing separator
-    QString file(const QString& name) const;    // path() + name
+    QString path() const;                     // with a trailing separator
+    QString file(const QString& name) const;  // path() + name
     void write(const QString& name, const QByteArray& bytes) const;
     QByteArray read(const QString& name) const;
     bool exists(const QString& name) const;
