@@ -8,11 +8,11 @@ namespace zuvelo::sim {
 namespace {
 
 const std::pair<const char*, Fault::Kind> kKinds[] = {
-    {"delay", Fault::Kind::Delay},         {"status", Fault::Kind::Status},
-    {"body", Fault::Kind::Body},           {"malformed", Fault::Kind::Malformed},
-    {"empty", Fault::Kind::Empty},         {"http", Fault::Kind::Http},
-    {"huge", Fault::Kind::Huge},           {"nonutf8", Fault::Kind::NonUtf8},
-    {"hang", Fault::Kind::Hang},           {"drop", Fault::Kind::Drop},
+    {"delay", Fault::Kind::Delay}, {"status", Fault::Kind::Status},
+    {"body", Fault::Kind::Body},   {"malformed", Fault::Kind::Malformed},
+    {"empty", Fault::Kind::Empty}, {"http", Fault::Kind::Http},
+    {"huge", Fault::Kind::Huge},   {"nonutf8", Fault::Kind::NonUtf8},
+    {"hang", Fault::Kind::Hang},   {"drop", Fault::Kind::Drop},
 };
 
 long long number(const Params& params, const char* key, long long fallback, long long max)
@@ -39,11 +39,13 @@ long long number(const Params& params, const char* key, long long fallback, long
 bool Fault::touchesState() const
 {
     switch (kind) {
-    case Kind::Delay:
-    case Kind::Huge:
-    case Kind::NonUtf8:
-    case Kind::Drop: return true;
-    default: return false;
+        case Kind::Delay:
+        case Kind::Huge:
+        case Kind::NonUtf8:
+        case Kind::Drop:
+            return true;
+        default:
+            return false;
     }
 }
 

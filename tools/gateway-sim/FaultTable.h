@@ -12,7 +12,8 @@ namespace zuvelo::sim {
 // One planned misbehaviour of an endpoint.
 struct Fault
 {
-    enum class Kind {
+    enum class Kind
+    {
         Delay,      // wait, then the normal reply
         Status,     // a status reply with the given id and message, state untouched
         Body,       // the given body as it is, state untouched

@@ -49,8 +49,7 @@ std::string asNonUtf8(const std::string& body)
 
 GatewaySimServer::GatewaySimServer(SimConfig config, std::string certFile, std::string keyFile)
     : m_state(std::move(config)), m_certFile(std::move(certFile)), m_keyFile(std::move(keyFile))
-{
-}
+{}
 
 GatewaySimServer::~GatewaySimServer()
 {
@@ -70,11 +69,14 @@ int GatewaySimServer::start(const std::string& host, int port)
     }
     // httplib owns the queue it gets from this factory.
     m_server->new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
+    m_server->set_tcp_nodelay(true);      // no delayed-ACK stalls between small writes
     m_server->set_keep_alive_timeout(1);  // idle connections must not hold up stop()
     m_server->set_read_timeout(5);
     m_server->set_write_timeout(5);
     m_server->set_payload_max_length(64 << 20);
-    const auto handler = [this](const httplib::Request& rq, httplib::Response& rs) { serve(rq, rs); };
+    const auto handler = [this](const httplib::Request& rq, httplib::Response& rs) {
+        serve(rq, rs);
+    };
     m_server->Get(".*", handler);
     m_server->Post(".*", handler);
     m_server->set_exception_handler(
@@ -174,24 +176,28 @@ void GatewaySimServer::serveGateway(const httplib::Request& request, httplib::Re
         return;
     }
     switch (fault->kind) {
-    case Fault::Kind::Status:
-        write(response, m_state.statusReply(fault->statusId, fault->statusMessage));
-        break;
-    case Fault::Kind::Body: write(response, Reply{200, fault->body, fault->contentType}); break;
-    case Fault::Kind::Malformed:
-        write(response, Reply{200, std::string(kXmlDeclaration) +
-                                       "<messages><message><id>1</id><text>broken</message>"});
-        break;
-    case Fault::Kind::Empty: write(response, Reply{200, {}}); break;
-    case Fault::Kind::Http:
-        write(response,
-              Reply{fault->httpStatus, "HTTP " + std::to_string(fault->httpStatus) + "\n",
-                    "text/plain"});
-        break;
-    default:  // Hang: silence, then a closed connection
-        pause(fault->holdMs);
-        cutShort(response, {}, "text/plain");
-        break;
+        case Fault::Kind::Status:
+            write(response, m_state.statusReply(fault->statusId, fault->statusMessage));
+            break;
+        case Fault::Kind::Body:
+            write(response, Reply{200, fault->body, fault->contentType});
+            break;
+        case Fault::Kind::Malformed:
+            write(response, Reply{200, std::string(kXmlDeclaration) +
+                                           "<messages><message><id>1</id><text>broken</message>"});
+            break;
+        case Fault::Kind::Empty:
+            write(response, Reply{200, {}});
+            break;
+        case Fault::Kind::Http:
+            write(response,
+                  Reply{fault->httpStatus, "HTTP " + std::to_string(fault->httpStatus) + "\n",
+                        "text/plain"});
+            break;
+        default:  // Hang: silence, then a closed connection
+            pause(fault->holdMs);
+            cutShort(response, {}, "text/plain");
+            break;
     }
 }
 

@@ -13,10 +13,9 @@ const std::string kUnknownAction = "Neznámá akce";
 const std::string kNotFound = "Zpráva nebyla nalezena";
 const std::string kUpdatePrefix = "/data/varnok3/";
 
-const char* const kEndpoints[] = {"send",           "credit",      "report",      "incoming",
-                                  "dump",           "confirm_report", "confirm_incoming",
-                                  "confirm",        "sender",      "update_info", "update_file",
-                                  "any"};
+const char* const kEndpoints[] = {"send",   "credit",         "report",           "incoming",
+                                  "dump",   "confirm_report", "confirm_incoming", "confirm",
+                                  "sender", "update_info",    "update_file",      "any"};
 
 std::string element(const std::string& name, const std::string& content)
 {
@@ -82,7 +81,12 @@ bool validNumber(const std::string& number)
 }
 
 // The client's destination classes, so that its estimate matches what is charged.
-enum class Destination { Cz, Sk, Other };
+enum class Destination
+{
+    Cz,
+    Sk,
+    Other
+};
 Destination destination(const std::string& number)
 {
     const auto has = [&](const char* s) { return number.find(s) != std::string::npos; };
@@ -117,7 +121,8 @@ std::int64_t segments(const std::string& text)
 std::string trimmed(const std::string& s)
 {
     const size_t b = s.find_first_not_of(" \t\r\n");
-    return b == std::string::npos ? std::string{} : s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+    return b == std::string::npos ? std::string{}
+                                  : s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
 }
 
 std::string defaultDescription(int status)
@@ -182,7 +187,8 @@ std::string SimState::endpointOf(const std::string& path, const Params& params)
     if (path == kUpdatePrefix + "zuveloa.php") {
         return "update_info";
     }
-    if (path.size() > kUpdatePrefix.size() && path.compare(0, kUpdatePrefix.size(), kUpdatePrefix) == 0 &&
+    if (path.size() > kUpdatePrefix.size() &&
+        path.compare(0, kUpdatePrefix.size(), kUpdatePrefix) == 0 &&
         path.find('/', kUpdatePrefix.size()) == std::string::npos) {
         return "update_file";
     }
@@ -276,6 +282,7 @@ Reply SimState::send(const GatewayRequest& request, const Params& params)
     sent.sendAt = now();
     sent.request = request;
     sent.params = params;
+    m_sentIndex[sent.id] = m_sent.size();
     m_sent.push_back(sent);
     const std::string message =
         element("id", sent.id) + element("recipient", dataText(sent.recipient, m_refs)) +
@@ -298,8 +305,8 @@ Reply SimState::report(const Params& params)
     if (id.empty()) {
         return statusReply("400", kUnknownAction);
     }
-    const auto it = std::find_if(m_sent.begin(), m_sent.end(), [&](const Sent& s) { return s.id == id; });
-    if (it == m_sent.end()) {
+    Sent* const it = findSent(id);
+    if (it == nullptr) {
         return statusReply("404", kNotFound);
     }
     const DeliveryPlan& plan = it->plan ? *it->plan : m_plan;
@@ -320,12 +327,12 @@ Reply SimState::messages(bool incoming, bool outgoing, bool reports,
             continue;
         }
         if (outgoing) {
-            items += element("message", element("type", "outgoing_message") +
-                                            element("id", sent.id) +
-                                            element("recipient", dataText(sent.recipient, m_refs)) +
-                                            element("text", dataText(sent.text, m_refs)) +
-                                            element("price", amount(sent.price)) +
-                                            element("send_at", sent.sendAt));
+            items +=
+                element("message", element("type", "outgoing_message") + element("id", sent.id) +
+                                       element("recipient", dataText(sent.recipient, m_refs)) +
+                                       element("text", dataText(sent.text, m_refs)) +
+                                       element("price", amount(sent.price)) +
+                                       element("send_at", sent.sendAt));
         }
         // The report last handed out, or the first one when none was asked for yet.
         const DeliveryPlan& plan = sent.plan ? *sent.plan : m_plan;
@@ -342,12 +349,11 @@ Reply SimState::confirm(const std::string& endpoint, const Params& params)
 {
     const std::string id = param(params, "id");
     if (endpoint == "confirm_report") {
-        const auto it =
-            std::find_if(m_sent.begin(), m_sent.end(), [&](const Sent& s) { return s.id == id; });
-        if (it == m_sent.end()) {
+        Sent* const sent = findSent(id);
+        if (sent == nullptr) {
             return statusReply("404", kNotFound);
         }
-        it->confirmed = true;
+        sent->confirmed = true;
         m_confirmedReports.push_back(id);
     } else {
         const auto it = std::find_if(m_incoming.begin(), m_incoming.end(),
@@ -384,6 +390,12 @@ Reply SimState::updateFile(const std::string& path) const
         }
     }
     return Reply{404, "not found\n", "text/plain"};
+}
+
+SimState::Sent* SimState::findSent(const std::string& id)
+{
+    const auto it = m_sentIndex.find(id);
+    return it == m_sentIndex.end() ? nullptr : &m_sent[it->second];
 }
 
 std::string SimState::dataReply(const std::string& items) const
@@ -526,13 +538,12 @@ Reply SimState::adminLocked(const std::string& command, const Params& params,
             if (id.empty()) {
                 m_plan = std::move(plan);
             } else {
-                const auto it = std::find_if(m_sent.begin(), m_sent.end(),
-                                             [&](const Sent& s) { return s.id == id; });
-                if (it == m_sent.end()) {
+                Sent* const sent = findSent(id);
+                if (sent == nullptr) {
                     throw std::invalid_argument("no sent message " + id);
                 }
-                it->plan = std::move(plan);
-                it->queries = 0;
+                sent->plan = std::move(plan);
+                sent->queries = 0;
             }
         } else if (command == "fault") {
             const std::string endpoint = param(params, "endpoint");
@@ -633,6 +644,7 @@ void SimState::resetLocked()
     m_clock.clear();
     m_plan = parsePlan(m_config.delivery, {});
     m_sent.clear();
+    m_sentIndex.clear();
     m_incoming.clear();
     m_log.clear();
     m_confirmedReports.clear();
@@ -650,10 +662,9 @@ void SimState::resetLocked()
         if (call.substr(0, question) == "reset") {
             throw std::invalid_argument("a scenario cannot reset itself");
         }
-        const Reply reply =
-            adminLocked(call.substr(0, question),
-                        question == std::string::npos ? Params{} : parseQuery(call.substr(question + 1)),
-                        {});
+        const Reply reply = adminLocked(
+            call.substr(0, question),
+            question == std::string::npos ? Params{} : parseQuery(call.substr(question + 1)), {});
         if (reply.httpStatus != 200) {
             throw std::invalid_argument("scenario line \"" + line + "\": " + reply.body);
         }

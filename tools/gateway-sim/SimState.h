@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace zuvelo::sim {
@@ -95,6 +96,7 @@ private:
     Reply updateInfo() const;
     Reply updateFile(const std::string& path) const;
 
+    Sent* findSent(const std::string& id);
     std::string dataReply(const std::string& items) const;
     std::string incomingItem(const Incoming& item) const;
     std::string reportItem(const Sent& sent, const ReportStep& step) const;
@@ -115,6 +117,7 @@ private:
 
     DeliveryPlan m_plan;
     std::vector<Sent> m_sent;
+    std::unordered_map<std::string, std::size_t> m_sentIndex;  // id -> position in m_sent
     std::deque<Incoming> m_incoming;
     std::vector<Logged> m_log;
     std::vector<std::string> m_confirmedReports, m_confirmedIncoming;

@@ -46,8 +46,9 @@ bool xmlAllowed(char32_t c)
     return c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c != 0xFFFE && c != 0xFFFF);
 }
 
-// Shared by both escapings: `markup` holds the text for & < > " '.
-std::string escape(std::string_view s, bool refs, const char* const markup[5])
+// Shared by both escapings: `markup` holds the text for & < > " ' and CR (which an XML
+// parser would otherwise fold into a line feed).
+std::string escape(std::string_view s, bool refs, const char* const markup[6])
 {
     std::string out;
     out.reserve(s.size());
@@ -56,17 +57,30 @@ std::string escape(std::string_view s, bool refs, const char* const markup[5])
             c = 0xFFFD;  // XML cannot carry it at all
         }
         switch (c) {
-        case '&': out += markup[0]; break;
-        case '<': out += markup[1]; break;
-        case '>': out += markup[2]; break;
-        case '"': out += markup[3]; break;
-        case '\'': out += markup[4]; break;
-        default:
-            if (c >= 0x80 && refs) {
-                out += "&#" + std::to_string(static_cast<std::uint32_t>(c)) + ";";
-            } else {
-                appendUtf8(out, c);
-            }
+            case '&':
+                out += markup[0];
+                break;
+            case '<':
+                out += markup[1];
+                break;
+            case '>':
+                out += markup[2];
+                break;
+            case '"':
+                out += markup[3];
+                break;
+            case '\'':
+                out += markup[4];
+                break;
+            case '\r':
+                out += markup[5];
+                break;
+            default:
+                if (c >= 0x80 && refs) {
+                    out += "&#" + std::to_string(static_cast<std::uint32_t>(c)) + ";";
+                } else {
+                    appendUtf8(out, c);
+                }
         }
     }
     return out;
@@ -172,15 +186,15 @@ void appendUtf8(std::string& out, char32_t c)
 
 std::string xmlText(std::string_view s, bool refs)
 {
-    static const char* const markup[5] = {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"};
+    static const char* const markup[6] = {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;", "&#13;"};
     return escape(s, refs, markup);
 }
 
 std::string dataText(std::string_view s, bool refs)
 {
     // The quote and apostrophe need only one level: decoded, they are plain text in XML.
-    static const char* const markup[5] = {"&amp;amp;", "&amp;lt;", "&amp;gt;", "&quot;",
-                                          "&apos;"};
+    static const char* const markup[6] = {"&amp;amp;", "&amp;lt;", "&amp;gt;",
+                                          "&quot;",    "&apos;",   "&amp;#13;"};
     return escape(s, refs, markup);
 }
 
@@ -227,7 +241,8 @@ std::string refsToCp1250(std::string_view reply)
 {
     std::string out(reply);
     for (const auto& letter : kCp1250) {
-        const std::string ref = "&#" + std::to_string(static_cast<std::uint32_t>(letter.code)) + ";";
+        const std::string ref =
+            "&#" + std::to_string(static_cast<std::uint32_t>(letter.code)) + ";";
         for (size_t pos = out.find(ref); pos != std::string::npos; pos = out.find(ref, pos + 1)) {
             out.replace(pos, ref.size(), 1, static_cast<char>(letter.byte));
         }

@@ -29,13 +29,13 @@
 
 #include "GatewaySimServer.h"
 
+#include <pthread.h>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <fstream>
 #include <iostream>
-#include <pthread.h>
 #include <string>
 
 namespace {

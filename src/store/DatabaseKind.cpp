@@ -1,0 +1,38 @@
+#include "store/DatabaseKind.h"
+
+#include "store/ConnectionFile.h"
+#include "util/Dm.h"
+#include "util/Notifier.h"
+
+namespace zuvelo {
+
+KindChoice chooseDatabaseKind(KindOptions options)
+{
+    if (options.acceschb) {
+        options.mssqlchb = false;
+    }
+    if (options.mssqlchb) {
+        options.acceschb = false;
+    }
+    return {options.mssqlchb ? DatabaseKind::HostServer : DatabaseKind::LocalFile, options};
+}
+
+KindOptions acceschbMouseUp(bool acceschb, Notifier& notifier)
+{
+    const KindOptions options{acceschb, !acceschb};
+    notifier.message(dmText(1), dmText(34), BoxIcon::Information);
+    return options;
+}
+
+KindOptions mssqlchbMouseUp(bool mssqlchb, const QString& folder, Notifier& notifier)
+{
+    const KindOptions options{!mssqlchb, mssqlchb};
+    if (mssqlchb && hostConnectionFile(folder).isEmpty()) {
+        // The option stays checked: the file may still be put there before the next start.
+        notifier.message(dmText(2), dmText(33), BoxIcon::Warning);
+    }
+    notifier.message(dmText(1), dmText(34), BoxIcon::Information);
+    return options;
+}
+
+}  // namespace zuvelo

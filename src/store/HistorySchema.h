@@ -1,0 +1,34 @@
+#pragma once
+
+#include "store/Dialect.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace zuvelo {
+
+// The two history tables, outgoing and incoming, in each dialect: the statements that create
+// and migrate them, their indexes and the standing queries of the history grids.
+class HistorySchema final
+{
+public:
+    explicit HistorySchema(Dialect dialect) : m_dialect(dialect) {}
+
+    Dialect dialect() const { return m_dialect; }
+
+    // Session settings of the main connection: Monday first, dates read day-month-year.
+    QStringList sessionStatements() const;
+    QString createIncoming() const;
+    QString createOutgoing() const;
+    QString addInReplyTo() const;
+    // Created when missing; they keep the workers' selections and the message-id lookups fast.
+    QStringList indexStatements() const;
+
+    static QString incomingqStatement();
+    static QString outgoingqStatement();
+
+private:
+    Dialect m_dialect;
+};
+
+}  // namespace zuvelo
