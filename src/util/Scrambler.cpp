@@ -10,11 +10,16 @@ constexpr int kLastCode = 126;  // '~'
 constexpr int kAlphabetSize = kLastCode - kFirstCode + 1;
 
 // S = rot(md5(key)), extended by rot(md5(S)) of the whole stream so far until long enough.
+// The digest of the growing stream is kept running, so a long text costs linear time.
 QString keyStream(const QString& key, qsizetype length)
 {
     QString stream = rotatetext(md5hex(key));
+    QCryptographicHash digest(QCryptographicHash::Md5);
+    digest.addData(stream.toLatin1());
     while (stream.size() < length) {
-        stream += rotatetext(md5hex(stream));
+        const QString block = rotatetext(QString::fromLatin1(digest.result().toHex().toUpper()));
+        stream += block;
+        digest.addData(block.toLatin1());
     }
     return stream;
 }

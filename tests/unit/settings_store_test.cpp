@@ -157,6 +157,7 @@ TEST_F(SettingsFileTest, BrokenFilesNeverFailAndKeepWhatCanBeRead)
         QByteArray("\xEF\xBB\xBF"),
         QByteArray("\x00\x01\x02\xFF\xFE\x00garbage\r\n\x80\x81", 15),
         QByteArray(100000, '\xC3'),
+        QByteArray(4'000'000, 'x'),  // the key stream must grow in linear time
     };
     for (const QByteArray& bytes : cases) {
         folder.write("zuvelo", bytes);
