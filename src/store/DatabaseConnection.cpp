@@ -115,8 +115,12 @@ void DatabaseConnection::openLocal(const QString& path)
         throw Error(QStringLiteral("The connection string names no database file."));
     }
     // Opening would create a missing file, and an empty one would pass for the history.
-    if (!QFileInfo(path).isFile()) {
+    const QFileInfo file(path);
+    if (!file.exists()) {
         throw Error(QStringLiteral("%1: the file does not exist.").arg(path));
+    }
+    if (!file.isFile()) {
+        throw Error(QStringLiteral("%1 is not a file.").arg(path));
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     db.setDatabaseName(path);
@@ -130,11 +134,22 @@ void DatabaseConnection::openLocal(const QString& path)
     if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
         throw Error(sqlErrorText(query.lastError()));
     }
-    // A read-only file still reads; found now, it cannot fail the first send later.
+    // A read-only file still reads; found now, it cannot fail the first send later. Only a
+    // real write shows it, so the header is written and the write rolled back.
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
+        throw Error(sqlErrorText(query.lastError()));
+    }
+    const int version = query.value(0).toInt();
+    query.finish();
     if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
         throw Error(sqlErrorText(query.lastError()));
     }
+    const bool written = query.exec(QStringLiteral("PRAGMA user_version=%1").arg(version));
+    const QSqlError writeError = query.lastError();
     query.exec(QStringLiteral("ROLLBACK"));
+    if (!written) {
+        throw Error(sqlErrorText(writeError));
+    }
 }
 
 void DatabaseConnection::openOdbc(const QString& constr, const OdbcDriverLister& drivers,

@@ -141,7 +141,9 @@ OpenOutcome HistoryDatabase::hostOpenFailed(const OpenRequest& request, const QS
 
 bool HistoryDatabase::switchToLocalFile(const OpenRequest& request)
 {
-    Q_ASSERT(request.settings != nullptr && request.settingsFile != nullptr);
+    if (request.settings == nullptr || request.settingsFile == nullptr) {
+        return false;
+    }
     request.settings->writeBool(kSetupSection, QStringLiteral("acceschb"), true);
     request.settings->writeBool(kSetupSection, QStringLiteral("mssqlchb"), false);
     try {

@@ -34,9 +34,9 @@ bool isTrue(const QString& value)
            lower == QLatin1String("strict");
 }
 
-void append(QString& target, const char* key, const QString& value)
+void append(QString& target, const QString& key, const QString& value)
 {
-    target += QLatin1String(key) + QLatin1Char('=') + odbcValue(value) + QLatin1Char(';');
+    target += key + QLatin1Char('=') + odbcValue(value) + QLatin1Char(';');
 }
 
 QString loginTimeoutOption(const OleDbString& oledb)
@@ -132,37 +132,108 @@ OdbcTarget sqlServerTarget(const OleDbString& oledb, const QStringList& installe
     return {text, loginTimeoutOption(oledb)};
 }
 
+// Key/value pairs of an ODBC connection string; a value in braces may hold ";" and "}}".
+QList<std::pair<QString, QString>> parseOdbc(const QString& text)
+{
+    QList<std::pair<QString, QString>> pairs;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        const qsizetype equals = text.indexOf(QLatin1Char('='), i);
+        if (equals < 0) {
+            break;
+        }
+        const QString key = text.mid(i, equals - i).trimmed();
+        i = equals + 1;
+        QString value;
+        if (i < n && text.at(i) == QLatin1Char('{')) {
+            ++i;
+            while (i < n) {
+                if (text.at(i) == QLatin1Char('}')) {
+                    if (i + 1 < n && text.at(i + 1) == QLatin1Char('}')) {
+                        value += QLatin1Char('}');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                value += text.at(i++);
+            }
+            const qsizetype end = text.indexOf(QLatin1Char(';'), i);
+            i = end < 0 ? n : end + 1;
+        } else {
+            const qsizetype end = text.indexOf(QLatin1Char(';'), i);
+            value = text.mid(i, end < 0 ? n - i : end - i).trimmed();
+            i = end < 0 ? n : end + 1;
+        }
+        // Pieces without "=" before the key (";;", "junk;") carry nothing.
+        const QString bare = key.mid(key.lastIndexOf(QLatin1Char(';')) + 1).trimmed();
+        if (!bare.isEmpty()) {
+            pairs.append({bare, value});
+        }
+    }
+    return pairs;
+}
+
+bool isKey(const QString& key, std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        if (key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 OdbcTarget bridgeTarget(const OleDbString& oledb)
 {
     // The extended properties are already an ODBC connection string.
-    QString extended = oledb.value({"Extended Properties"}).trimmed();
-    if (!extended.isEmpty() && !extended.endsWith(QLatin1Char(';'))) {
-        extended += QLatin1Char(';');
-    }
-    const OleDbString inner = OleDbString::parse(extended);
-    QString text;
-    // The data source goes first: the Qt driver tells a DSN string by its start.
-    if (const QString fileDsn = inner.value({"FILEDSN"}); !fileDsn.isEmpty()) {
-        append(text, "FILEDSN", fileDsn);
-    } else if (!inner.contains({"DRIVER"})) {
-        QString dsn = inner.value({"DSN"});
-        if (dsn.isEmpty()) {
-            dsn = oledb.value({"Data Source", "DSN"});
+    const auto extended = parseOdbc(oledb.value({"Extended Properties"}));
+    QString source;
+    QString rest;
+    bool hasDriver = false;
+    QString user = oledb.value({"User ID", "UID"});
+    QString password = oledb.value({"Password", "PWD"});
+    bool hasUser = oledb.contains({"User ID", "UID"});
+    bool hasPassword = oledb.contains({"Password", "PWD"});
+    for (const auto& [key, value] : extended) {
+        if (isKey(key, {"DSN", "FILEDSN"})) {
+            if (source.isEmpty()) {
+                append(source, key.toUpper(), value);
+            }
+        } else if (isKey(key, {"UID"})) {
+            // What the OLE DB string or the login dialog says wins.
+            if (!hasUser) {
+                user = value;
+                hasUser = true;
+            }
+        } else if (isKey(key, {"PWD"})) {
+            if (!hasPassword) {
+                password = value;
+                hasPassword = true;
+            }
+        } else {
+            hasDriver = hasDriver || isKey(key, {"DRIVER"});
+            append(rest, key, value);
         }
+    }
+    if (source.isEmpty() && !hasDriver) {
+        const QString dsn = oledb.value({"Data Source", "DSN"});
         if (dsn.isEmpty()) {
             throw Error(QStringLiteral("The connection string names no ODBC data source."));
         }
-        append(text, "DSN", dsn);
+        append(source, "DSN", dsn);
     }
-    // Drivers take the first of repeated keys, so what the login entered goes before the
-    // extended properties.
-    if (oledb.contains({"User ID", "UID"})) {
-        append(text, "UID", oledb.value({"User ID", "UID"}));
+    // The data source goes first: the Qt driver tells a DSN string by its start.
+    QString text = source;
+    if (hasUser) {
+        append(text, "UID", user);
     }
-    if (oledb.contains({"Password", "PWD"})) {
-        append(text, "PWD", oledb.value({"Password", "PWD"}));
+    if (hasPassword) {
+        append(text, "PWD", password);
     }
-    text += extended;
+    text += rest;
     QString options = loginTimeoutOption(oledb);
     // The bridge makes the catalog current after connecting; the DSN's own database stays.
     if (const QString catalog = oledb.value({"Initial Catalog"}); !catalog.isEmpty()) {

@@ -10,7 +10,7 @@ namespace zuvelo {
 
 StandingQuery::StandingQuery(QSqlQueryModel& model, QString statement,
                              const DatabaseConnection& main, const QString& constr)
-    : m_model(model), m_statement(std::move(statement)), m_mainName(main.name())
+    : m_model(&model), m_statement(std::move(statement)), m_mainName(main.name())
 {
     if (main.isLocalFile()) {
         m_own = std::make_unique<DatabaseConnection>(constr);
@@ -19,7 +19,9 @@ StandingQuery::StandingQuery(QSqlQueryModel& model, QString statement,
 
 StandingQuery::~StandingQuery()
 {
-    m_model.clear();
+    if (m_model) {
+        m_model->clear();
+    }
 }
 
 QSqlDatabase StandingQuery::database() const
@@ -29,16 +31,19 @@ QSqlDatabase StandingQuery::database() const
 
 void StandingQuery::open()
 {
-    m_model.clear();
-    m_model.setQuery(m_statement, database());
-    if (m_model.lastError().isValid()) {
-        throw Error(sqlErrorText(m_model.lastError()));
+    if (!m_model) {
+        return;
+    }
+    m_model->clear();
+    m_model->setQuery(m_statement, database());
+    if (m_model->lastError().isValid()) {
+        throw Error(sqlErrorText(m_model->lastError()));
     }
 }
 
 int StandingQuery::reopenkeepposition(int currentRow)
 {
-    return zuvelo::reopenkeepposition(m_model, database(), currentRow);
+    return m_model ? zuvelo::reopenkeepposition(*m_model, database(), currentRow) : -1;
 }
 
 }  // namespace zuvelo

@@ -2,11 +2,11 @@
 
 #include "store/DatabaseConnection.h"
 
+#include <QPointer>
 #include <QSqlDatabase>
+#include <QSqlQueryModel>
 #include <QString>
 #include <memory>
-
-class QSqlQueryModel;
 
 namespace zuvelo {
 
@@ -19,21 +19,21 @@ public:
     // constr: the string the main connection was opened with.
     StandingQuery(QSqlQueryModel& model, QString statement, const DatabaseConnection& main,
                   const QString& constr);
-    // Empties the model before its connection goes.
+    // Empties the model, if it is still there, before its connection goes.
     ~StandingQuery();
     StandingQuery(const StandingQuery&) = delete;
     StandingQuery& operator=(const StandingQuery&) = delete;
 
     // Throws Error with the database's text.
     void open();
-    // See reopenkeepposition().
+    // See reopenkeepposition(); -1 when the model is gone.
     int reopenkeepposition(int currentRow);
 
-    QSqlQueryModel& model() const { return m_model; }
+    QSqlQueryModel* model() const { return m_model; }
     QSqlDatabase database() const;
 
 private:
-    QSqlQueryModel& m_model;
+    QPointer<QSqlQueryModel> m_model;
     QString m_statement;
     QString m_mainName;
     std::unique_ptr<DatabaseConnection> m_own;
