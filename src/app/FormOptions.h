@@ -8,6 +8,7 @@
 
 namespace zuvelo {
 
+class LoginPrompt;
 class Notifier;
 
 // What the program entry hands the main window; tests replace the parts that would block,
@@ -17,7 +18,8 @@ struct FormOptions
     QStringList arguments;   // without the program's own path
     QString executableName;  // the running file's name, for the update's second run
     Intervals intervals;
-    Notifier* notifier = nullptr;  // none: the window's own boxes and status bar
+    Notifier* notifier = nullptr;        // none: the window's own boxes and status bar
+    LoginPrompt* loginPrompt = nullptr;  // none: the window's own login dialog
     // Ends the process around workers that outlived the shutdown grace.
     std::function<void()> exitProcess;
     // Leaves the event loop after a normal shutdown.

@@ -2,6 +2,7 @@
 
 #include "app/ColorMarker.h"
 #include "app/LanguageApplier.h"
+#include "app/LoginDialog.h"
 #include "app/PopupMenus.h"
 #include "app/SettingsKeys.h"
 #include "app/WidgetNotifier.h"
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QSqlQueryModel>
 #include <QStatusBar>
 #include <QTimer>
 #include <cstdio>
@@ -246,8 +248,15 @@ TForm1::Outcome TForm1::FormCreate()
     m_ui->pc1->setCurrentWidget(m_ui->smsts);
     m_ui->pc1->setTabVisible(m_ui->pc1->indexOf(m_ui->sqlts), false);
     // 8. History database and its schema.
-    if (const Outcome outcome = openHistoryDatabase(); outcome != Outcome::Run) {
-        return outcome;
+    switch (openHistoryDatabase()) {
+        case OpenOutcome::Opened:
+            break;
+        case OpenOutcome::EndProgram:
+            return Outcome::EndProgram;
+        case OpenOutcome::CloseWindow:
+            return Outcome::CloseNormally;
+        case OpenOutcome::StopStartup:
+            return Outcome::Run;  // the remaining stages are skipped; the window runs as it is
     }
     // 9., 10. Background checks.
     if (m_ui->kreditchb->isChecked() && m_backgroundwork) {
@@ -278,10 +287,38 @@ bool TForm1::runReplacement()
     return false;
 }
 
-TForm1::Outcome TForm1::openHistoryDatabase()
+OpenOutcome TForm1::openHistoryDatabase()
 {
-    // Opened by the history database subsystem.
-    return Outcome::Run;
+    auto* outgoing = new QSqlQueryModel(this);
+    auto* incoming = new QSqlQueryModel(this);
+    m_ui->outgoinggrid->setModel(outgoing);
+    m_ui->incominggrid->setModel(incoming);
+
+    OpenRequest request;
+    request.acceschb = m_ui->acceschb->isChecked();
+    request.mssqlchb = m_ui->mssqlchb->isChecked();
+    request.showlogin = m_loginPrompt;
+    request.settings = &m_store;
+    request.settingsFile = &m_settingsFile;
+    request.notifier = m_notifier;
+    request.loginPrompt = m_options.loginPrompt;
+    if (request.loginPrompt == nullptr) {
+        m_loginDialog = std::make_unique<LoginDialog>(this);
+        request.loginPrompt = m_loginDialog.get();
+    }
+    request.outgoingq = outgoing;
+    request.incomingq = incoming;
+    m_database = m_history.open(request);
+
+    m_ui->acceschb->setChecked(m_database.options.acceschb);
+    m_ui->mssqlchb->setChecked(m_database.options.mssqlchb);
+    m_ui->databazevl->setValue(m_database.databaseName);
+    if (QMenu* addressBook = findChild<QMenu*>(QStringLiteral("zadresare"))) {
+        addressBook->setEnabled(m_database.hostMenusEnabled);
+    }
+    m_ui->zezakazek->setEnabled(m_database.hostMenusEnabled);
+
+    return m_database.outcome;
 }
 
 void TForm1::startCreditCheck()
@@ -395,8 +432,20 @@ void TForm1::seznamlbMouseUp() {}
 void TForm1::deliverychbMouseUp() {}
 void TForm1::incomingchbMouseUp() {}
 void TForm1::hromadnesmschbMouseUp() {}
-void TForm1::acceschbMouseUp() {}
-void TForm1::mssqlchbMouseUp() {}
+void TForm1::acceschbMouseUp()
+{
+    const KindOptions options = zuvelo::acceschbMouseUp(m_ui->acceschb->isChecked(), *m_notifier);
+    m_ui->acceschb->setChecked(options.acceschb);
+    m_ui->mssqlchb->setChecked(options.mssqlchb);
+}
+
+void TForm1::mssqlchbMouseUp()
+{
+    const KindOptions options =
+        zuvelo::mssqlchbMouseUp(m_ui->mssqlchb->isChecked(), programFolder(), *m_notifier);
+    m_ui->acceschb->setChecked(options.acceschb);
+    m_ui->mssqlchb->setChecked(options.mssqlchb);
+}
 void TForm1::colorMarkerReleased(QObject*) {}
 void TForm1::incomingaExecute() {}
 void TForm1::deliveryreportaExecute() {}

@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/FormOptions.h"
 #include "app/SettingsBinder.h"
+#include "store/HistoryDatabase.h"
 #include "util/SettingsFile.h"
 #include "util/SettingsStore.h"
 #include "util/ThreadSlots.h"
@@ -20,6 +21,7 @@ class TForm1;
 
 namespace zuvelo {
 
+class LoginDialog;
 class Notifier;
 class PopupMenus;
 class WidgetNotifier;
@@ -54,6 +56,8 @@ public:
     SettingsStore& settingsStore() { return m_store; }
     Notifier& notifier() { return *m_notifier; }
     const FormOptions& options() const { return m_options; }
+    HistoryDatabase& history() { return m_history; }
+    const OpenResult& database() const { return m_database; }
 
 public slots:
     void branajvgbExit();
@@ -104,7 +108,7 @@ private:
 
     // Start-up stages that other subsystems fill.
     bool runReplacement();
-    Outcome openHistoryDatabase();
+    OpenOutcome openHistoryDatabase();
     void startCreditCheck();
     void startVersionCheck();
     void applyBulkLayout();
@@ -122,6 +126,7 @@ private:
     std::unique_ptr<PopupMenus> m_menus;
     std::unique_ptr<WidgetNotifier> m_ownNotifier;
     Notifier* m_notifier = nullptr;
+    std::unique_ptr<LoginDialog> m_loginDialog;
 
     CommandLine m_commandLine;
     bool m_loginPrompt = false;
@@ -130,6 +135,9 @@ private:
     SettingsFile m_settingsFile;
     SettingsStore m_store;
     SettingsBinder m_binder;
+    // The grids' models are children of the window and so outlive the database.
+    HistoryDatabase m_history;
+    OpenResult m_database;
     ThreadSlots m_threads;
 };
 

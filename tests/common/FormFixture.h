@@ -3,6 +3,7 @@
 #include "app/TForm1.h"
 #include "common/ScriptedNotifier.h"
 #include "common/TestFolder.h"
+#include "store/LoginPrompt.h"
 #include "util/Dm.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,19 @@
 #include <memory>
 
 namespace zuvelo::test {
+
+// Answers the database login with what it was offered, and counts the questions.
+class ScriptedLogin final : public LoginPrompt
+{
+public:
+    std::optional<Credentials> ask(const QString&, const QString& user,
+                                   const QString& password) override
+    {
+        ++asked;
+        return Credentials{user, password};
+    }
+    int asked = 0;
+};
 
 // The real main window in a temporary program folder, with a scripted notifier and the process
 // exit and quit replaced by recorders.
@@ -30,6 +44,7 @@ protected:
         options.intervals.shutdownGrace = std::chrono::milliseconds(200);
         options.intervals.shutdownTail = std::chrono::milliseconds(50);
         options.notifier = &notifier;
+        options.loginPrompt = &login;
         options.exitProcess = [this] { ++exits; };
         options.quit = [this] { ++quits; };
         adjust(options);
@@ -49,6 +64,7 @@ protected:
     TestFolder folder;
     Dm dm;
     ScriptedNotifier notifier;
+    ScriptedLogin login;
     std::unique_ptr<TForm1> form;
     int exits = 0;
     int quits = 0;

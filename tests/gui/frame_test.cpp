@@ -124,6 +124,8 @@ TEST_F(Frame, FirstStartTakesEveryDefaultAndCloseWritesTheSettingsFile)
     EXPECT_EQ(ColorMarker::toWindowsColor(child<ColorMarker>("answers")->color()), 16744448);
     EXPECT_TRUE(child<QTimer>("deliverytimer")->isActive());
     EXPECT_TRUE(form->backgroundwork());
+    EXPECT_TRUE(folder.exists("zuvelo.db"));
+    EXPECT_TRUE(child<ValueLabel>("databazevl")->value().endsWith("zuvelo.db"));
     auto* tabs = child<QTabWidget>("pc1");
     EXPECT_EQ(tabs->currentWidget()->objectName(), "smsts");
     EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(child<QWidget>("sqlts"))));
