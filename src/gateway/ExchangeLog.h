@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace zuvelo {
+
+// A date and time in the regional short-date and long-time format, without the time-zone
+// part that Qt's long time format carries.
+QString regionalDateTimeText(const QDateTime& when);
+
+// Appends one entry to the exchange log "zuvelo.log" in the program folder: the current local
+// date and time, CR LF, the text, CR LF. Throws Error when the file cannot be written.
+void appendExchangeLog(const QString& text);
+
+}  // namespace zuvelo

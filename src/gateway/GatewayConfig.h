@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+#include <cstddef>
+
+namespace zuvelo {
+
+class SettingsStore;
+
+// Where the gateway is and how long an exchange may take. Copied into every call, so a worker
+// never reads shared state.
+struct GatewayConfig
+{
+    static constexpr QLatin1StringView kDefaultBaseUrl{"https://api.sms-brana.cz"};
+    static constexpr std::size_t kDefaultMaxReplyBytes = 16 * 1024 * 1024;
+
+    QString baseUrl{kDefaultBaseUrl};  // scheme, host and port; the API paths are appended
+    QString caFile;                    // a PEM bundle trusted besides the system's
+    std::chrono::milliseconds connectTimeout{15000};
+    std::chrono::milliseconds totalTimeout{60000};
+    std::size_t maxReplyBytes = kDefaultMaxReplyBytes;
+
+    // Section "gateway", keys "url" and "cafile"; missing or empty keys keep the defaults.
+    static GatewayConfig fromSettings(const SettingsStore& store);
+};
+
+}  // namespace zuvelo

@@ -1,0 +1,160 @@
+#include "gateway/HttpsExchange.h"
+
+#include "gateway/CurlEasy.h"
+#include "gateway/CurlHeaderList.h"
+#include "gateway/GatewayConfig.h"
+#include "util/Error.h"
+
+#include <QFile>
+
+namespace zuvelo {
+namespace {
+
+struct Sink
+{
+    QByteArray body;
+    std::size_t cap = 0;
+    bool overflow = false;
+};
+
+size_t collect(char* data, size_t size, size_t count, void* target)
+{
+    auto* const sink = static_cast<Sink*>(target);
+    const size_t bytes = size * count;
+    if (static_cast<std::size_t>(sink->body.size()) + bytes > sink->cap) {
+        sink->overflow = true;
+        return 0;  // anything but `bytes` ends the transfer
+    }
+    try {
+        sink->body.append(data, static_cast<qsizetype>(bytes));
+    } catch (...) {
+        sink->overflow = true;
+        return 0;  // no exception may cross libcurl
+    }
+    return bytes;
+}
+
+QByteArray readFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw Error(QStringLiteral("The trusted certificate file \"%1\" cannot be read: %2")
+                        .arg(fileName, file.errorString()));
+    }
+    return file.readAll();
+}
+
+// Trusts the cafile in addition to the system store, not instead of it.
+void trustCaFile(CURL* curl, const QString& caFile, QByteArray& blob)
+{
+    const curl_version_info_data* const info = curl_version_info(CURLVERSION_NOW);
+    if (info->capath != nullptr) {
+        // The system folder is searched by hash when needed, so this costs nothing per call.
+        curl_easy_setopt(curl, CURLOPT_CAINFO, QFile::encodeName(caFile).constData());
+        curl_easy_setopt(curl, CURLOPT_CAPATH, info->capath);
+        return;
+    }
+    blob = readFile(caFile);
+    if (info->cainfo != nullptr) {
+        blob = readFile(QString::fromLocal8Bit(info->cainfo)) + '\n' + blob;
+    }
+    curl_blob pem{blob.data(), static_cast<size_t>(blob.size()), CURL_BLOB_NOCOPY};
+    curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &pem);
+}
+
+QString failureText(CURLcode code, const char* errorBuffer, const Sink& sink)
+{
+    const QString detail =
+        QString::fromUtf8(errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code));
+    const QString megabytes =
+        QString::number(static_cast<double>(sink.cap) / (1024 * 1024), 'g', 4);
+    switch (code) {
+        case CURLE_WRITE_ERROR:
+        case CURLE_FILESIZE_EXCEEDED:
+            if (sink.overflow || code == CURLE_FILESIZE_EXCEEDED) {
+                return QStringLiteral("The gateway's reply is larger than %1 MB.").arg(megabytes);
+            }
+            break;
+        case CURLE_PEER_FAILED_VERIFICATION:
+            return QStringLiteral("The gateway's certificate could not be verified: %1")
+                .arg(detail);
+        case CURLE_SSL_CACERT_BADFILE:
+            return QStringLiteral("The trusted certificates could not be loaded: %1").arg(detail);
+        case CURLE_SSL_CONNECT_ERROR:
+            return QStringLiteral("The secure connection to the gateway failed: %1").arg(detail);
+        case CURLE_OPERATION_TIMEDOUT:
+            return QStringLiteral("The gateway did not answer in time: %1").arg(detail);
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_CONNECT:
+            return QStringLiteral("The gateway cannot be reached: %1").arg(detail);
+        case CURLE_PARTIAL_FILE:
+        case CURLE_RECV_ERROR:
+        case CURLE_GOT_NOTHING:
+        case CURLE_SEND_ERROR:
+            return QStringLiteral("The connection to the gateway broke off: %1").arg(detail);
+        default:
+            break;
+    }
+    return QStringLiteral("The exchange with the gateway failed: %1").arg(detail);
+}
+
+}  // namespace
+
+QByteArray httpsExchange(const GatewayConfig& config, const HttpsRequest& request)
+{
+    // Everything the handle points to is declared before it, so it outlives the handle.
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    Sink sink;
+    sink.cap = config.maxReplyBytes;
+    QByteArray caBlob;
+    CurlHeaderList headers;
+    const CurlEasy easy;
+    CURL* const curl = easy.get();
+
+    curl_easy_setopt(curl, CURLOPT_URL, request.url.constData());
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // time-outs without signals: any thread
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(config.connectTimeout.count()));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(config.totalTimeout.count()));
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.cap));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    if (!config.caFile.isEmpty()) {
+        trustCaFile(curl, config.caFile, caBlob);
+    }
+
+    if (request.xmlHeaders) {
+        headers.append("Accept: */*");
+        headers.append("Content-Type: text/xml");
+    } else {
+        headers.append("Accept:");  // libcurl would send "*/*" unasked
+    }
+    if (request.post) {
+        headers.append("Expect:");  // no 100-continue round trip for long texts
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.constData());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(request.body.size()));
+    }
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+
+    const CURLcode code = curl_easy_perform(curl);
+    if (code != CURLE_OK) {
+        throw Error(failureText(code, errorBuffer, sink));
+    }
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    if (status >= 400) {
+        throw Error(QStringLiteral("The gateway answered with HTTP status %1.").arg(status));
+    }
+    return std::move(sink.body);
+}
+
+}  // namespace zuvelo

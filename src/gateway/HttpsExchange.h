@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace zuvelo {
+
+struct GatewayConfig;
+
+// One HTTPS request: GET, or POST when `post` is set.
+struct HttpsRequest
+{
+    QByteArray url;  // complete, credentials percent-encoded; never shown or logged
+    bool post = false;
+    QByteArray body;          // the POST body, sent as it is
+    bool xmlHeaders = false;  // Accept "*/*" and Content-Type "text/xml"
+};
+
+// Performs the request on a handle of its own, following redirects, verifying the server's
+// certificate against the system store and the config's cafile, within the config's time-outs
+// and reply cap. Returns the whole reply body. Throws Error with a text fit for the user when
+// the exchange fails: no connection, a certificate that does not verify, a time-out, a broken
+// or oversized reply, or an HTTP error status.
+QByteArray httpsExchange(const GatewayConfig& config, const HttpsRequest& request);
+
+}  // namespace zuvelo

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "gateway/Tincoming.h"
+
+#include <QSqlDatabase>
+
+namespace zuvelo {
+
+enum class IncomingStored
+{
+    Stored,         // a new row of "incoming"; an answer was linked to its sent message
+    AlreadyStored,  // the id was stored before; nothing changed
+    NotStored,      // a type that is kept nowhere
+};
+
+// Keeps a fetched message in "incoming" on `db` (open, owned by the calling thread), once per
+// message id. An answer stored anew has its text appended, after one space, to the "answer" of
+// the sent message it answers; a message fetched again is not appended twice. The row and the
+// link are written together or not at all. Throws Error when the database fails.
+IncomingStored storeincoming(const QSqlDatabase& db, const Tincoming& r);
+
+}  // namespace zuvelo

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <optional>
+
+namespace zuvelo {
+
+class GatewayClient;
+
+// The phone number format test: at least 9 characters, each a digit or "+". No trimming.
+bool platnecislo(const QString& cislo);
+
+// The send request body: one line of XML with the text and the number as character data.
+// Characters XML cannot carry at all (controls other than tab, LF and CR) are dropped.
+QString sendRequestBody(const QString& number, const QString& sms);
+
+struct SendOutcome
+{
+    // Message text 6 on success; otherwise empty, the gateway's message or an error literal
+    // with its detail. Callers compare it with message text 6 to tell success.
+    QString result;
+    // The reply's credit and price for "creditvl" and "pricesentvl", set once read from an
+    // accepted message; they keep their values when a later step of the send fails.
+    std::optional<QString> credit;
+    std::optional<QString> price;
+};
+
+// Sends one message and records it as a new row of "outgoing" on `db` (open, owned by the
+// calling thread). `phone` may hold spaces; `sms` is expected trimmed. No failure leaves a
+// row behind. Throws Error, without catching it, when the request cannot be logged (no
+// exchange is made then) and when a status reply is not well-formed XML.
+SendOutcome sendsms(const GatewayClient& client, const QSqlDatabase& db, const QString& name,
+                    const QString& phone, const QString& sms);
+
+}  // namespace zuvelo
