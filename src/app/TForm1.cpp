@@ -6,6 +6,9 @@
 #include "app/PopupMenus.h"
 #include "app/SettingsKeys.h"
 #include "app/WidgetNotifier.h"
+#include "gateway/CreditQuery.h"
+#include "gateway/ExchangeLog.h"
+#include "messaging/Tgetcreditsilent.h"
 #include "ui_TForm1.h"
 #include "util/Addresses.h"
 #include "util/Dm.h"
@@ -13,6 +16,7 @@
 #include "util/ExecutableNames.h"
 #include "util/Launch.h"
 #include "util/ProgramFolder.h"
+#include "util/Regional.h"
 #include "util/Trim.h"
 #include "util/VersionText.h"
 
@@ -236,6 +240,7 @@ TForm1::Outcome TForm1::FormCreate()
     // 5.
     m_store = m_settingsFile.read();
     m_binder.nactiini(m_store);
+    m_gatewayConfig = GatewayConfig::fromSettings(m_store);
     applyTrayOption();
     // 6. Terms of use.
     if (m_store.value(kSetupSection, kLicenceKey, QStringLiteral("ne")) != QLatin1String("ano")) {
@@ -321,9 +326,55 @@ OpenOutcome TForm1::openHistoryDatabase()
     return m_database.outcome;
 }
 
+GatewayClient TForm1::gatewayClient(bool interactive) const
+{
+    GatewayCredentials credentials;
+    credentials.login = m_ui->jmenole->text();
+    credentials.password = m_ui->heslole->text();
+    credentials.disableTrayHints = m_ui->disabletrayhintschb->isChecked();
+    return GatewayClient(m_gatewayConfig, credentials, interactive ? m_notifier : nullptr);
+}
+
 void TForm1::startCreditCheck()
 {
-    // The silent credit worker is started by the gateway subsystem.
+    m_threads.start(ThreadSlots::Credit, std::make_unique<Tgetcreditsilent>(
+                                             gatewayClient(false), this, [this](const Tinfo& info) {
+                                                 showCreditFromWorker(info);
+                                             }));
+}
+
+void TForm1::showCredit(const Tinfo& info)
+{
+    m_ui->creditvl->setValue(regionalNumber(info.credit));
+    m_ui->priceskvl->setValue(regionalNumber(info.pricesk));
+    m_ui->priceothervl->setValue(regionalNumber(info.priceother));
+    m_ui->pricevl->setValue(regionalNumber(info.price));
+}
+
+void TForm1::showCreditFromWorker(const Tinfo& info)
+{
+    // A fixed text, not translated.
+    static const QString kUpdatedAt = QStringLiteral("kredit aktualizován v: ");
+    const bool balloons = !m_ui->disabletrayhintschb->isChecked();
+    showCredit(info);
+    if (!info.statusmessage.isEmpty()) {
+        m_notifier->statusText(0, info.statusmessage);
+        if (balloons) {
+            m_notifier->balloon(QCoreApplication::applicationName(), info.statusmessage);
+        }
+        return;
+    }
+    m_notifier->statusText(0, kUpdatedAt + regionalDateTimeText(QDateTime::currentDateTime()));
+    aktualizujpreceny();
+    if (balloons) {
+        m_notifier->balloon(QCoreApplication::applicationName(),
+                            kUpdatedAt + regionalDateTimeText(QDateTime::currentDateTime()));
+    }
+}
+
+void TForm1::aktualizujpreceny()
+{
+    // The price estimate follows the message, the recipients and the price labels.
 }
 
 void TForm1::startVersionCheck()
@@ -427,7 +478,20 @@ void TForm1::smsmemoKeyUp() {}
 void TForm1::poslatbClick() {}
 void TForm1::prerusitbClick() {}
 void TForm1::pridatbClick() {}
-void TForm1::aktkreditsbClick() {}
+void TForm1::aktkreditsbClick()
+{
+    Tinfo info;
+    try {
+        info = getcredit(gatewayClient(true));
+    } catch (const std::exception& error) {
+        // An unreadable reply changes nothing on the screen.
+        m_notifier->message(dmText(0), QString::fromUtf8(error.what()), BoxIcon::Error);
+        return;
+    }
+    showCredit(info);
+    m_notifier->statusText(0, info.statusmessage.isEmpty() ? dmText(53) : info.statusmessage);
+    aktualizujpreceny();
+}
 void TForm1::seznamlbMouseUp() {}
 void TForm1::deliverychbMouseUp() {}
 void TForm1::incomingchbMouseUp() {}

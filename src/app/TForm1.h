@@ -3,6 +3,9 @@
 #include "app/CommandLine.h"
 #include "app/FormOptions.h"
 #include "app/SettingsBinder.h"
+#include "gateway/GatewayClient.h"
+#include "gateway/GatewayConfig.h"
+#include "gateway/Tinfo.h"
 #include "store/HistoryDatabase.h"
 #include "util/SettingsFile.h"
 #include "util/SettingsStore.h"
@@ -58,6 +61,8 @@ public:
     const FormOptions& options() const { return m_options; }
     HistoryDatabase& history() { return m_history; }
     const OpenResult& database() const { return m_database; }
+    // A gateway client with the login as the settings tab holds it now.
+    GatewayClient gatewayClient(bool interactive) const;
 
 public slots:
     void branajvgbExit();
@@ -114,6 +119,10 @@ private:
     void applyBulkLayout();
     void applyCommandLine();
 
+    void showCredit(const Tinfo& info);
+    void showCreditFromWorker(const Tinfo& info);
+    void aktualizujpreceny();
+
     // Waits for running workers without blocking the event loop; false if some still run.
     bool waitForWorkers(std::chrono::milliseconds grace);
 
@@ -138,6 +147,7 @@ private:
     // The grids' models are children of the window and so outlive the database.
     HistoryDatabase m_history;
     OpenResult m_database;
+    GatewayConfig m_gatewayConfig;
     ThreadSlots m_threads;
 };
 

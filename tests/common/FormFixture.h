@@ -5,6 +5,7 @@
 #include "common/TestFolder.h"
 #include "store/LoginPrompt.h"
 #include "util/Dm.h"
+#include "util/NetState.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -30,7 +31,13 @@ public:
 class FormFixture : public ::testing::Test
 {
 protected:
-    FormFixture() : dm(QDir(ZUVELO_SOURCE_DIR).filePath("lng")) {}
+    // Offline unless a test says otherwise: no test reaches out to the real gateway.
+    FormFixture() : dm(QDir(ZUVELO_SOURCE_DIR).filePath("lng")) { setOnlineOverride(false); }
+    ~FormFixture() override
+    {
+        form.reset();
+        setOnlineOverride(std::nullopt);
+    }
 
     // Settings text written as the plain zuvelo.ini before the window starts.
     void givenPlainSettings(const QByteArray& text) { folder.write("zuvelo.ini", text); }

@@ -76,7 +76,9 @@ TEST_F(Program, GarbageValuesAndBrokenLanguageFilesStillStart)
     const QString plain = QStringLiteral(
         "[setup]\r\nlic=ano\r\nlng=Broken\r\nkreditchb=abc\r\ndeliverychb=0\r\n"
         "incomingchb=0\r\nnoveverzechb=0\r\n\x01\x02\x7f\r\n[panel]\r\np0=nan\r\n"
-        "p1=-5\r\n[colors]\r\ndelivereds=0x80\r\n");
+        "p1=-5\r\n[colors]\r\ndelivereds=0x80\r\n"
+        // The credit check that the garbage option turns on must not reach a real gateway.
+        "[gateway]\r\nurl=https://127.0.0.1:9\r\n");
     QByteArray bytes("\xEF\xBB\xBF");
     bytes += scrambletext(plain, kScrambleKey, true).toUtf8();
     folder.write("zuvelo", bytes);

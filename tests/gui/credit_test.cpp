@@ -1,0 +1,156 @@
+#include "app/ValueLabel.h"
+#include "common/FormFixture.h"
+#include "common/GatewaySim.h"
+#include "util/Scrambler.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QLocale>
+#include <QThread>
+
+using namespace zuvelo;
+
+namespace {
+
+test::GatewaySimProcess& sim()
+{
+    static test::GatewaySimProcess process;
+    return process;
+}
+
+}  // namespace
+
+// The window against the simulator, with the login in the settings and a Czech locale.
+class Credit : public test::FormFixture
+{
+protected:
+    void SetUp() override
+    {
+        sim().reset();
+        QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+
+    void start(bool creditAtStart, bool online = true)
+    {
+        setOnlineOverride(online);
+        const QByteArray settings =
+            "[setup]\r\nlic=ano\r\ndeliverychb=0\r\nincomingchb=0\r\nnoveverzechb=0\r\n"
+            "kreditchb=" +
+            QByteArray(creditAtStart ? "1" : "0") +
+            "\r\njmenole=" + test::GatewaySimProcess::kLogin + "\r\nheslole=" +
+            rotatetext(QString::fromLatin1(test::GatewaySimProcess::kPassword)).toUtf8() +
+            "\r\n[gateway]\r\nurl=" + QByteArray::fromStdString(sim().baseUrl()) +
+            "\r\ncafile=" + QByteArray::fromStdString(test::GatewaySimProcess::caFile()) + "\r\n";
+        givenPlainSettings(settings);
+        makeForm();
+        ASSERT_EQ(form->FormCreate(), TForm1::Outcome::Run);
+    }
+
+    // Serves the window's events until the credit worker has handed over and ended.
+    void waitForWorker()
+    {
+        QThread* worker = form->threadSlots().slot(ThreadSlots::Credit);
+        ASSERT_NE(worker, nullptr);
+        for (int i = 0; i < 1000 && !worker->isFinished(); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(5);
+        }
+        ASSERT_TRUE(worker->isFinished());
+        QCoreApplication::processEvents();
+    }
+
+    QStringList labels() const
+    {
+        QStringList values;
+        for (const char* name : {"creditvl", "pricevl", "priceskvl", "priceothervl"}) {
+            values.append(child<ValueLabel>(name)->value());
+        }
+        return values;
+    }
+};
+
+TEST_F(Credit, ButtonShowsCreditAndPricesWithTheRegionalSeparator)
+{
+    sim().setCredit("152.5");
+    sim().setPrices("1.21", "1.5", "2");
+    start(false);
+    form->aktkreditsbClick();
+    EXPECT_EQ(labels(), QStringList({"152,5", "1,21", "1,5", "2"}));
+    EXPECT_EQ(notifier.panels[0], dm.text(53));
+    EXPECT_TRUE(notifier.boxes.isEmpty());
+    EXPECT_TRUE(folder.exists("zuvelo.log"));
+}
+
+TEST_F(Credit, StatusReplyGivesMinusTwoAndTheGatewayTextWithoutPrefixOrCodeBox)
+{
+    sim().injectFault("credit", {.kind = "status", .id = "401", .message = "Spatne heslo"});
+    start(false);
+    form->aktkreditsbClick();
+    EXPECT_EQ(labels(), QStringList({"-2", "0", "0", "0"}));
+    EXPECT_EQ(notifier.panels[0], "Spatne heslo");
+    EXPECT_TRUE(notifier.boxes.isEmpty());
+}
+
+TEST_F(Credit, OfflineButtonWarnsThenShowsZeros)
+{
+    start(false, false);
+    form->aktkreditsbClick();
+    ASSERT_EQ(notifier.boxes.size(), 1);
+    EXPECT_EQ(notifier.boxes[0].text, dm.text(5));
+    EXPECT_EQ(labels(), QStringList({"0", "0", "0", "0"}));
+    EXPECT_EQ(notifier.panels[0], dm.text(53));
+}
+
+TEST_F(Credit, UnreadableReplyShowsTheErrorAndChangesNothing)
+{
+    sim().injectFault("credit", {.kind = "malformed"});
+    start(false);
+    child<ValueLabel>("creditvl")->setValue("77");
+    form->aktkreditsbClick();
+    ASSERT_EQ(notifier.boxes.size(), 1);
+    EXPECT_EQ(notifier.boxes[0].icon, BoxIcon::Error);
+    EXPECT_EQ(child<ValueLabel>("creditvl")->value(), "77");
+}
+
+TEST_F(Credit, WorkerAtStartUpShowsTheUpdateTime)
+{
+    sim().setCredit("99.9");
+    start(true);
+    waitForWorker();
+    EXPECT_EQ(child<ValueLabel>("creditvl")->value(), "99,9");
+    EXPECT_TRUE(notifier.panels[0].startsWith("kredit aktualizován v: "))
+        << notifier.panels[0].toStdString();
+    EXPECT_TRUE(notifier.boxes.isEmpty());
+    EXPECT_FALSE(folder.exists("zuvelo.log"));  // silent calls log nothing
+}
+
+TEST_F(Credit, WorkerShowsTheGatewayTextAndNoBalloonWhenHintsAreOff)
+{
+    sim().injectFault("credit", {.kind = "status", .id = "401", .message = "Spatne heslo"});
+    start(false);
+    child<QCheckBox>("disabletrayhintschb")->setChecked(true);
+    child<QCheckBox>("kreditchb")->setChecked(true);
+    form->branajvgbExit();
+    waitForWorker();
+    EXPECT_EQ(child<ValueLabel>("creditvl")->value(), "-2");
+    EXPECT_EQ(notifier.panels[0], "Spatne heslo");
+    EXPECT_TRUE(notifier.balloons.isEmpty());
+}
+
+TEST_F(Credit, NoWorkerWithoutTheOption)
+{
+    start(false);
+    form->branajvgbExit();
+    EXPECT_EQ(form->threadSlots().slot(ThreadSlots::Credit), nullptr);
+}
+
+TEST_F(Credit, OfflineWorkerShowsZerosAndTheTime)
+{
+    start(true, false);
+    waitForWorker();
+    EXPECT_EQ(labels(), QStringList({"0", "0", "0", "0"}));
+    EXPECT_TRUE(notifier.panels[0].startsWith("kredit aktualizován v: "));
+    EXPECT_EQ(notifier.balloons.size(), 1);
+}
