@@ -1,6 +1,7 @@
 #include "app/TForm1.h"
 
 #include "app/ColorMarker.h"
+#include "app/ComposeTab.h"
 #include "app/LanguageApplier.h"
 #include "app/LoginDialog.h"
 #include "app/PopupMenus.h"
@@ -24,6 +25,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -77,6 +79,18 @@ TForm1::TForm1(FormOptions options, QWidget* parent)
     if (!m_options.quit) {
         m_options.quit = [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
     }
+    ComposeTab::Window window;
+    window.gateway = [this] { return gatewayClient(true); };
+    window.history = [this] { return m_history.database(); };
+    window.setBackgroundwork = [this](bool on) { m_backgroundwork = on; };
+    window.closeWindow = [this] { close(); };
+    window.reopenOutgoing = [this] {
+        if (StandingQuery* query = m_history.outgoingq()) {
+            const int row = query->reopenkeepposition(m_ui->outgoinggrid->currentIndex().row());
+            m_ui->outgoinggrid->selectRow(row);
+        }
+    };
+    m_compose = std::make_unique<ComposeTab>(*m_ui, *m_notifier, std::move(window));
     connectHandlers();
     fillLanguages();
 }
@@ -137,12 +151,25 @@ void TForm1::connectHandlers()
             oprogramutsShow();
         }
     });
-    connect(ui.smsmemo, &QPlainTextEdit::textChanged, this, &TForm1::smsmemoKeyUp);
     connect(ui.poslatb, &QAbstractButton::clicked, this, &TForm1::poslatbClick);
     connect(ui.prerusitb, &QAbstractButton::clicked, this, &TForm1::prerusitbClick);
     connect(ui.pridatb, &QAbstractButton::clicked, this, &TForm1::pridatbClick);
     connect(ui.aktkreditsb, &QAbstractButton::clicked, this, &TForm1::aktkreditsbClick);
-    connect(ui.seznamlb, &QListWidget::itemChanged, this, &TForm1::seznamlbMouseUp);
+    connect(ui.odstranitprijemcemi, &QAction::triggered, m_compose.get(),
+            &ComposeTab::removeSelected);
+    connect(ui.odstranitvsechnyprijemcemi, &QAction::triggered, m_compose.get(),
+            &ComposeTab::removeAll);
+    connect(ui.oznacitvsechnymi, &QAction::triggered, this,
+            [this] { m_compose->recipients().checkAll(true); });
+    connect(ui.zrusitoznacenimi, &QAction::triggered, this,
+            [this] { m_compose->recipients().checkAll(false); });
+    connect(ui.precena1, &QAction::triggered, m_compose.get(), &ComposeTab::precena1Click);
+    // Released keys and buttons, as the user makes them: programmatic changes recount nothing.
+    for (QObject* watched :
+         {static_cast<QObject*>(ui.smsmemo), static_cast<QObject*>(ui.phonele),
+          static_cast<QObject*>(ui.seznamlb), static_cast<QObject*>(ui.seznamlb->viewport())}) {
+        watched->installEventFilter(this);
+    }
     connect(ui.deliverychb, &QAbstractButton::clicked, this, &TForm1::deliverychbMouseUp);
     connect(ui.incomingchb, &QAbstractButton::clicked, this, &TForm1::incomingchbMouseUp);
     connect(ui.hromadnesmschb, &QAbstractButton::clicked, this, &TForm1::hromadnesmschbMouseUp);
@@ -169,6 +196,18 @@ void TForm1::connectHandlers()
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && watched == m_ui->phonele &&
+        !ComposeTab::phoneleAccepts(static_cast<QKeyEvent*>(event)->text())) {
+        return true;  // the number field takes digits, "+", "/" and editing keys only
+    }
+    if (event->type() == QEvent::KeyRelease && watched == m_ui->smsmemo) {
+        smsmemoKeyUp();
+    }
+    if ((event->type() == QEvent::KeyRelease && watched == m_ui->seznamlb) ||
+        (event->type() == QEvent::MouseButtonRelease && watched == m_ui->seznamlb->viewport())) {
+        // After the list has taken the event, so a click on a check mark counts.
+        QTimer::singleShot(0, this, &TForm1::seznamlbMouseUp);
+    }
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (watched == m_ui->registrovatl || watched == m_ui->Image1) {
@@ -374,7 +413,7 @@ void TForm1::showCreditFromWorker(const Tinfo& info)
 
 void TForm1::aktualizujpreceny()
 {
-    // The price estimate follows the message, the recipients and the price labels.
+    m_compose->aktualizujpreceny();
 }
 
 void TForm1::startVersionCheck()
@@ -384,7 +423,7 @@ void TForm1::startVersionCheck()
 
 void TForm1::applyBulkLayout()
 {
-    // The recipient list's layout is applied by the recipients subsystem.
+    m_compose->zapnoutvypnouthromadne();
 }
 
 void TForm1::applyCommandLine()
@@ -425,6 +464,14 @@ void TForm1::branajvgbExit()
 
 void TForm1::onFocusChanged(QWidget* old, QWidget* now)
 {
+    if (old != nullptr && now != nullptr && old != now) {
+        if (old == m_ui->phonele) {
+            phoneleExit();
+        } else if ((old == m_ui->namecb || m_ui->namecb->isAncestorOf(old)) &&
+                   now != m_ui->namecb && !m_ui->namecb->isAncestorOf(now)) {
+            namecbExit();
+        }
+    }
     QWidget* group = m_ui->branajvgb;
     if (old != nullptr && now != nullptr && group->isAncestorOf(old) && !group->isAncestorOf(now)) {
         branajvgbExit();
@@ -470,14 +517,42 @@ void TForm1::onTrayActivated(QSystemTrayIcon::ActivationReason reason)
 }
 
 // Handlers filled by the subsystems that own their behaviour.
-void TForm1::smstsShow() {}
+void TForm1::smstsShow()
+{
+    m_compose->smstsShow();
+}
+
 void TForm1::oprogramutsShow() {}
-void TForm1::phoneleExit() {}
-void TForm1::namecbExit() {}
-void TForm1::smsmemoKeyUp() {}
-void TForm1::poslatbClick() {}
-void TForm1::prerusitbClick() {}
-void TForm1::pridatbClick() {}
+void TForm1::phoneleExit()
+{
+    m_compose->phoneleExit();
+}
+
+void TForm1::namecbExit()
+{
+    m_compose->namecbExit();
+}
+
+void TForm1::smsmemoKeyUp()
+{
+    aktualizujpreceny();
+}
+
+void TForm1::poslatbClick()
+{
+    m_compose->poslatbClick();
+}
+
+void TForm1::prerusitbClick()
+{
+    m_compose->prerusitbClick();
+}
+
+void TForm1::pridatbClick()
+{
+    m_compose->pridatbClick();
+}
+
 void TForm1::aktkreditsbClick()
 {
     Tinfo info;
@@ -492,10 +567,18 @@ void TForm1::aktkreditsbClick()
     m_notifier->statusText(0, info.statusmessage.isEmpty() ? dmText(53) : info.statusmessage);
     aktualizujpreceny();
 }
-void TForm1::seznamlbMouseUp() {}
+void TForm1::seznamlbMouseUp()
+{
+    aktualizujpreceny();
+}
+
 void TForm1::deliverychbMouseUp() {}
 void TForm1::incomingchbMouseUp() {}
-void TForm1::hromadnesmschbMouseUp() {}
+void TForm1::hromadnesmschbMouseUp()
+{
+    m_compose->hromadnesmschbReleased();
+}
+
 void TForm1::acceschbMouseUp()
 {
     const KindOptions options = zuvelo::acceschbMouseUp(m_ui->acceschb->isChecked(), *m_notifier);

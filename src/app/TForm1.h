@@ -24,6 +24,7 @@ class TForm1;
 
 namespace zuvelo {
 
+class ComposeTab;
 class LoginDialog;
 class Notifier;
 class PopupMenus;
@@ -63,6 +64,7 @@ public:
     const OpenResult& database() const { return m_database; }
     // A gateway client with the login as the settings tab holds it now.
     GatewayClient gatewayClient(bool interactive) const;
+    ComposeTab& compose() { return *m_compose; }
 
 public slots:
     void branajvgbExit();
@@ -136,6 +138,7 @@ private:
     std::unique_ptr<WidgetNotifier> m_ownNotifier;
     Notifier* m_notifier = nullptr;
     std::unique_ptr<LoginDialog> m_loginDialog;
+    std::unique_ptr<ComposeTab> m_compose;
 
     CommandLine m_commandLine;
     bool m_loginPrompt = false;

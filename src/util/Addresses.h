@@ -8,5 +8,6 @@ inline constexpr char kGatewaySignUpPage[] = "https://www.sms-brana.cz/registrac
 // The maker's number at the gateway, sent with every message and with a sign-up.
 inline constexpr int kAffiliateNumber = 12817;
 inline constexpr char kMakerWebSite[] = "https://www.zuvelo.cz";
+inline constexpr char kMakerEmail[] = "info@zuvelo.cz";
 
 }  // namespace zuvelo

@@ -1,0 +1,96 @@
+#include "messaging/PriceEstimate.h"
+
+#include "gateway/GatewayValues.h"
+#include "gateway/SendRequest.h"
+
+namespace zuvelo {
+namespace {
+
+enum class Destination
+{
+    Czech,
+    Slovak,
+    Other
+};
+
+Destination destination(const QString& number)
+{
+    const qsizetype length = number.size();
+    const bool plus420 = number.contains(QLatin1String("+420"));
+    const bool zero420 = number.contains(QLatin1String("0420"));
+    if (length == 9 || (length == 13 && plus420) || (length == 14 && zero420)) {
+        return Destination::Czech;
+    }
+    if ((length == 13 && number.contains(QLatin1String("+421"))) ||
+        (length == 14 && number.contains(QLatin1String("0421")))) {
+        return Destination::Slovak;
+    }
+    return Destination::Other;
+}
+
+}  // namespace
+
+int smscharacters(const QString& text)
+{
+    // The edit keeps a line break as LF alone; the gateway gets CR LF.
+    return static_cast<int>(text.size() + text.count(QLatin1Char('\n')) -
+                            text.count(QLatin1String("\r\n")));
+}
+
+int smssegments(int characters)
+{
+    if (characters <= 0) {
+        return 0;
+    }
+    return characters <= 160 ? 1 : (characters - 1) / 153 + 1;
+}
+
+double precenasms(const QString& cislo, const PriceList& prices)
+{
+    if (!platnecislo(cislo) || !prices.known()) {
+        return 0;
+    }
+    switch (destination(cislo)) {
+        case Destination::Czech:
+            return nodevaluetofloat(prices.cz);
+        case Destination::Slovak:
+            return nodevaluetofloat(prices.sk);
+        case Destination::Other:
+            break;
+    }
+    return nodevaluetofloat(prices.other);
+}
+
+double precenavsechsms(const QString& typedNumber, const QStringList& checkedPhones,
+                       const PriceList& prices)
+{
+    double sum = 0;
+    if (platnecislo(typedNumber)) {
+        sum += precenasms(typedNumber, prices);
+    }
+    for (const QString& phone : checkedPhones) {
+        sum += precenasms(phone, prices);
+    }
+    return sum;
+}
+
+std::optional<PriceEstimate> aktualizujpreceny(const QString& text, const QString& typedNumber,
+                                               const QStringList& checkedPhones,
+                                               const PriceList& prices, const QString& credit)
+{
+    if (!prices.known()) {
+        return std::nullopt;
+    }
+    const double creditNow = nodevaluetofloat(credit);
+    PriceEstimate estimate;
+    estimate.characters = smscharacters(text);
+    estimate.segments = smssegments(estimate.characters);
+    estimate.price = precenavsechsms(typedNumber, checkedPhones, prices) * estimate.segments;
+    estimate.creditAfter =
+        creditNow - estimate.segments * precenavsechsms(typedNumber, checkedPhones, prices);
+    estimate.recipients =
+        static_cast<int>(checkedPhones.size()) + (platnecislo(typedNumber) ? 1 : 0);
+    return estimate;
+}
+
+}  // namespace zuvelo

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace zuvelo {
+
+// What the price labels say: one message to a Czech, a Slovak and any other number.
+struct PriceList
+{
+    QString cz;
+    QString sk;
+    QString other;
+
+    bool known() const { return !cz.isEmpty() && !sk.isEmpty() && !other.isEmpty(); }
+};
+
+// The recount of the compose tab, as numbers for its labels.
+struct PriceEstimate
+{
+    int characters = 0;
+    int segments = 0;
+    double price = 0;
+    double creditAfter = 0;
+    int recipients = 0;
+};
+
+// Characters as the gateway counts them: UTF-16 code units, a line break as CR LF.
+int smscharacters(const QString& text);
+// 0, 1 up to 160 characters, then 153 per message.
+int smssegments(int characters);
+// One message to one number; 0 for an invalid number or an unknown price list. Throws Error
+// when the class's price label holds no number.
+double precenasms(const QString& cislo, const PriceList& prices);
+// One message to the typed number (when valid) and to every checked entry's number.
+double precenavsechsms(const QString& typedNumber, const QStringList& checkedPhones,
+                       const PriceList& prices);
+// Nothing while the price list is unknown. Throws Error when the credit or a price is no number.
+std::optional<PriceEstimate> aktualizujpreceny(const QString& text, const QString& typedNumber,
+                                               const QStringList& checkedPhones,
+                                               const PriceList& prices, const QString& credit);
+
+}  // namespace zuvelo
