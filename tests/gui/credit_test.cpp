@@ -1,7 +1,5 @@
 #include "app/ValueLabel.h"
-#include "common/FormFixture.h"
-#include "common/GatewaySim.h"
-#include "util/Scrambler.h"
+#include "common/SimFormFixture.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -15,37 +13,17 @@ namespace {
 
 test::GatewaySimProcess& sim()
 {
-    static test::GatewaySimProcess process;
-    return process;
+    return test::formSim();
 }
 
 }  // namespace
 
-// The window against the simulator, with the login in the settings and a Czech locale.
-class Credit : public test::FormFixture
+class Credit : public test::SimFormFixture
 {
 protected:
-    void SetUp() override
-    {
-        sim().reset();
-        QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
-    }
-    void TearDown() override { QLocale::setDefault(QLocale::c()); }
-
     void start(bool creditAtStart, bool online = true)
     {
-        setOnlineOverride(online);
-        const QByteArray settings =
-            "[setup]\r\nlic=ano\r\ndeliverychb=0\r\nincomingchb=0\r\nnoveverzechb=0\r\n"
-            "kreditchb=" +
-            QByteArray(creditAtStart ? "1" : "0") +
-            "\r\njmenole=" + test::GatewaySimProcess::kLogin + "\r\nheslole=" +
-            rotatetext(QString::fromLatin1(test::GatewaySimProcess::kPassword)).toUtf8() +
-            "\r\n[gateway]\r\nurl=" + QByteArray::fromStdString(sim().baseUrl()) +
-            "\r\ncafile=" + QByteArray::fromStdString(test::GatewaySimProcess::caFile()) + "\r\n";
-        givenPlainSettings(settings);
-        makeForm();
-        ASSERT_EQ(form->FormCreate(), TForm1::Outcome::Run);
+        SimFormFixture::start(creditAtStart ? "kreditchb=1\r\n" : "", online);
     }
 
     // Serves the window's events until the credit worker has handed over and ended.

@@ -1,0 +1,290 @@
+#include "app/ComposeTab.h"
+#include "app/ValueLabel.h"
+#include "common/SimFormFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace zuvelo;
+
+namespace {
+
+std::vector<std::string> recipientsSent()
+{
+    std::vector<std::string> numbers;
+    for (const auto& message : test::formSim().sentMessages()) {
+        numbers.push_back(message.recipient);
+    }
+    return numbers;
+}
+
+}  // namespace
+
+class Compose : public test::SimFormFixture
+{
+protected:
+    void compose(const QString& phone, const QString& text, const QString& name = {})
+    {
+        child<QLineEdit>("phonele")->setText(phone);
+        child<QComboBox>("namecb")->setEditText(name);
+        child<QPlainTextEdit>("smsmemo")->setPlainText(text);
+    }
+
+    // Bulk mode on, with these entries; the unchecked ones are given by their indexes.
+    void bulkList(const QStringList& phones, const QList<int>& unchecked = {})
+    {
+        child<QCheckBox>("hromadnesmschb")->setChecked(true);
+        RecipientList& list = form->compose().recipients();
+        for (const QString& phone : phones) {
+            list.add(QStringLiteral("Zákazník"), phone);
+        }
+        for (const int index : unchecked) {
+            list.setChecked(index, false);
+        }
+    }
+
+    QList<bool> checks() const
+    {
+        QList<bool> result;
+        RecipientList& list = form->compose().recipients();
+        for (int i = 0; i < list.count(); ++i) {
+            result.append(list.isChecked(i));
+        }
+        return result;
+    }
+
+    QStringList boxTexts() const
+    {
+        QStringList texts;
+        for (const auto& box : notifier.boxes) {
+            texts.append(box.text);
+        }
+        return texts;
+    }
+};
+
+TEST_F(Compose, SingleSendWritesOneRowReportsAndClearsTheFields)
+{
+    start();
+    compose("+420777123456", "  Zakázka je hotová.  ", "Jan Novák");
+    child<QPushButton>("poslatb")->click();
+    EXPECT_TRUE(notifier.boxes.isEmpty()) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(notifier.panels[0], dm.text(6));
+    EXPECT_EQ(notifier.balloons.size(), 1);
+    EXPECT_EQ(outgoingRows(), 1);
+    ASSERT_EQ(test::formSim().sentMessages().size(), 1u);
+    EXPECT_EQ(test::formSim().sentMessages()[0].text, "Zakázka je hotová.");
+    EXPECT_TRUE(child<QLineEdit>("phonele")->text().isEmpty());
+    EXPECT_TRUE(child<QPlainTextEdit>("smsmemo")->toPlainText().isEmpty());
+    EXPECT_FALSE(child<ValueLabel>("creditvl")->value().isEmpty());
+    EXPECT_FALSE(child<ValueLabel>("pricesentvl")->value().isEmpty());
+    EXPECT_TRUE(form->backgroundwork());
+    EXPECT_EQ(quits, 0);
+}
+
+TEST_F(Compose, InputChecksStopBeforeAnythingIsSent)
+{
+    start();
+    const struct
+    {
+        const char* phone;
+        const char* text;
+        int entry;
+    } rows[] = {
+        {"777123456", "   \t ", 44},
+        {"77712345", "text", 23},
+        {"777 abc 456", "text", 23},  // pasted letters pass the key filter, not the check
+    };
+    for (const auto& row : rows) {
+        notifier.boxes.clear();
+        compose(row.phone, row.text);
+        form->poslatbClick();
+        ASSERT_EQ(notifier.boxes.size(), 1) << row.phone;
+        EXPECT_EQ(notifier.boxes[0].text, dm.text(row.entry));
+        EXPECT_EQ(notifier.boxes[0].icon, BoxIcon::Error);
+    }
+    EXPECT_TRUE(test::formSim().sentMessages().empty());
+    EXPECT_TRUE(form->backgroundwork());
+}
+
+TEST_F(Compose, BulkSendStoppedDuringTheThirdEntry)
+{
+    start();
+    bulkList({"777000001", "777000002", "777000003", "777000004", "777000005"});
+    compose("", "Akce");
+    // The stop is pressed while the third message is on its way: the window serves it
+    // between two sends.
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, [this] {
+        if (outgoingRows() == 3 && child<QPushButton>("prerusitb")->isVisible()) {
+            child<QPushButton>("prerusitb")->click();
+        }
+    });
+    stopper.start(0);
+    form->show();
+    form->poslatbClick();
+    stopper.stop();
+
+    EXPECT_EQ(recipientsSent(), (std::vector<std::string>{"777000001", "777000002", "777000003"}));
+    EXPECT_EQ(checks(), (QList<bool>{false, false, false, true, true}));
+    EXPECT_EQ(child<QProgressBar>("pb1")->value(), 0);
+    EXPECT_FALSE(child<QPushButton>("prerusitb")->isVisible());
+    EXPECT_TRUE(form->compose().stopsending());
+    // The empty number field failed once, so the fields stay as they were.
+    EXPECT_EQ(boxTexts().count(dm.text(23)), 1);
+    EXPECT_EQ(child<QPlainTextEdit>("smsmemo")->toPlainText(), "Akce");
+}
+
+TEST_F(Compose, UncheckedEntryIsSkippedSilentlyAndAFailedEntryKeepsItsMark)
+{
+    start();
+    bulkList({"777000001", "777000002", "12345678x9", "777000004"}, {1});
+    compose("777000009", "Akce");
+    form->poslatbClick();
+    EXPECT_EQ(recipientsSent(), (std::vector<std::string>{"777000009", "777000001", "777000004"}));
+    EXPECT_EQ(checks(), (QList<bool>{false, false, true, false}));
+    // The invalid entry: the send's own format box, then the entry's warning.
+    ASSERT_EQ(notifier.boxes.size(), 2) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(notifier.boxes[1].icon, BoxIcon::Warning);
+    EXPECT_TRUE(
+        notifier.boxes[1].text.startsWith(QStringLiteral("Zákazník = 12345678x9: error (30):")));
+    EXPECT_EQ(quits, 0);
+}
+
+TEST_F(Compose, EndsTheProgramOnlyAfterAFullySuccessfulSend)
+{
+    start("ukoncitchb=1\r\n");
+    compose("777123456", "Hotovo");
+    test::formSim().injectFault("send", {.kind = "status", .id = "402", .message = "Kredit"});
+    form->poslatbClick();
+    EXPECT_EQ(quits, 0);
+    EXPECT_EQ(child<QLineEdit>("phonele")->text(), "777123456");
+
+    form->poslatbClick();
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(outgoingRows(), 1);
+}
+
+TEST_F(Compose, SecondPressDuringABulkSendSendsNothingTwice)
+{
+    start();
+    bulkList({"777000001", "777000002", "777000003"});
+    compose("777000000", "Akce");
+    int presses = 0;
+    QTimer presser;
+    QObject::connect(&presser, &QTimer::timeout, [this, &presses] {
+        if (form->compose().sending() && presses < 5) {
+            ++presses;
+            child<QPushButton>("poslatb")->click();  // disabled while sending
+            form->poslatbClick();                    // and guarded besides
+        }
+    });
+    presser.start(0);
+    form->poslatbClick();
+    presser.stop();
+    EXPECT_GT(presses, 0);
+    EXPECT_EQ(test::formSim().sentMessages().size(), 4u);
+    EXPECT_TRUE(child<QPushButton>("poslatb")->isEnabled());
+}
+
+TEST_F(Compose, ErrorEscapingTheSendRestoresTheWindow)
+{
+    start();
+    bulkList({"777000001", "777000002"});
+    compose("777000000", "Akce");
+    // A status reply that is no XML escapes the send.
+    test::formSim().injectFault("send", {.kind = "body", .body = "<status><id>402</id>"});
+    form->poslatbClick();
+    ASSERT_EQ(notifier.boxes.size(), 1);
+    EXPECT_EQ(notifier.boxes[0].icon, BoxIcon::Error);
+    EXPECT_TRUE(form->backgroundwork());
+    EXPECT_FALSE(child<QPushButton>("prerusitb")->isVisible());
+    EXPECT_TRUE(child<QPushButton>("poslatb")->isEnabled());
+    EXPECT_FALSE(form->compose().sending());
+    EXPECT_EQ(outgoingRows(), 0);
+}
+
+TEST_F(Compose, RecountFollowsTheLabelsAndTheList)
+{
+    start();
+    compose("777123456", QString(200, 'x'));
+    form->smsmemoKeyUp();
+    // Without a price list nothing is counted, not even the characters.
+    EXPECT_EQ(child<ValueLabel>("pocetznakuvl")->value(), "0");
+
+    child<ValueLabel>("pricevl")->setValue("1,21");
+    child<ValueLabel>("priceskvl")->setValue("1,5");
+    child<ValueLabel>("priceothervl")->setValue("2");
+    child<ValueLabel>("creditvl")->setValue("100");
+    form->smsmemoKeyUp();
+    EXPECT_EQ(child<ValueLabel>("pocetznakuvl")->value(), "200");
+    EXPECT_EQ(child<ValueLabel>("pocetzpravvl")->value(), "2");
+    EXPECT_EQ(child<ValueLabel>("prepricevl")->value(), "2,42");
+    EXPECT_EQ(child<ValueLabel>("precreditvl")->value(), "97,58");
+    EXPECT_EQ(child<ValueLabel>("pocetprijemcuvl")->value(), "1");
+
+    // Checked entries count while bulk mode is off too.
+    form->compose().recipients().add("A", "+421777123456");
+    form->compose().recipients().add("B", "777000002");
+    form->seznamlbMouseUp();
+    EXPECT_EQ(child<ValueLabel>("pocetprijemcuvl")->value(), "3");
+    child<QAction>("zrusitoznacenimi")->trigger();
+    EXPECT_EQ(child<ValueLabel>("pocetprijemcuvl")->value(), "3");  // until the next recount
+    form->seznamlbMouseUp();
+    EXPECT_EQ(child<ValueLabel>("pocetprijemcuvl")->value(), "1");
+
+    // A credit label holding no number: an error box, the labels stay.
+    child<ValueLabel>("creditvl")->setValue("n/a");
+    form->smsmemoKeyUp();
+    ASSERT_EQ(notifier.boxes.size(), 1);
+    EXPECT_EQ(child<ValueLabel>("pocetznakuvl")->value(), "200");
+}
+
+TEST_F(Compose, NumberFieldTakesDigitsPlusSlashAndEditingKeys)
+{
+    start();
+    auto* phone = child<QLineEdit>("phonele");
+    phone->setFocus();
+    for (const QChar c : QString::fromUtf8("+420a b/7\t7é😀-7")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(phone, &press);
+    }
+    EXPECT_EQ(phone->text(), "+420/777");
+}
+
+TEST_F(Compose, BulkModeWarnsAndShowsTheList)
+{
+    start();
+    auto* bulk = child<QCheckBox>("hromadnesmschb");
+    EXPECT_FALSE(child<QWidget>("dalsiprijemcijvgb")->isVisibleTo(form.get()));
+    bulk->click();
+    ASSERT_EQ(notifier.boxes.size(), 1);
+    EXPECT_TRUE(notifier.boxes[0].text.startsWith("pozor tato funkce je ve fázi testování"));
+    EXPECT_TRUE(child<QWidget>("dalsiprijemcijvgb")->isVisibleTo(form.get()));
+    EXPECT_TRUE(child<QWidget>("pridatb")->isVisibleTo(form.get()));
+    bulk->click();
+    EXPECT_EQ(notifier.boxes.size(), 1);
+    EXPECT_FALSE(child<QWidget>("pridatb")->isVisibleTo(form.get()));
+
+    // Adding: an invalid number adds nothing; the same entry twice is two entries.
+    compose("7771234", "x", "Jan");
+    child<QPushButton>("pridatb")->click();
+    compose("777123456", "x", "Jan = Novák");
+    child<QPushButton>("pridatb")->click();
+    child<QPushButton>("pridatb")->click();
+    auto* list = child<QListWidget>("seznamlb");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), "Jan = Novák = 777123456");
+    list->setCurrentRow(1);
+    child<QAction>("odstranitprijemcemi")->trigger();
+    EXPECT_EQ(list->count(), 1);
+}
