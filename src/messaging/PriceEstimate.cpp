@@ -6,12 +6,7 @@
 namespace zuvelo {
 namespace {
 
-enum class Destination
-{
-    Czech,
-    Slovak,
-    Other
-};
+enum class Destination { Czech, Slovak, Other };
 
 Destination destination(const QString& number)
 {
@@ -27,6 +22,52 @@ Destination destination(const QString& number)
     }
     return Destination::Other;
 }
+
+// Each label is read once per recount, and only when a number of its class needs it.
+class PriceReader
+{
+public:
+    explicit PriceReader(const PriceList& prices) : m_prices(prices) {}
+
+    double price(const QString& cislo)
+    {
+        if (!platnecislo(cislo) || !m_prices.known()) {
+            return 0;
+        }
+        switch (destination(cislo)) {
+            case Destination::Czech:
+                return read(m_cz, m_prices.cz);
+            case Destination::Slovak:
+                return read(m_sk, m_prices.sk);
+            case Destination::Other:
+                break;
+        }
+        return read(m_other, m_prices.other);
+    }
+
+    double sum(const QString& typedNumber, const QStringList& checkedPhones)
+    {
+        double total = platnecislo(typedNumber) ? price(typedNumber) : 0;
+        for (const QString& phone : checkedPhones) {
+            total += price(phone);
+        }
+        return total;
+    }
+
+private:
+    static double read(std::optional<double>& cached, const QString& label)
+    {
+        if (!cached) {
+            cached = nodevaluetofloat(label);
+        }
+        return *cached;
+    }
+
+    const PriceList& m_prices;
+    std::optional<double> m_cz;
+    std::optional<double> m_sk;
+    std::optional<double> m_other;
+};
 
 }  // namespace
 
@@ -47,31 +88,13 @@ int smssegments(int characters)
 
 double precenasms(const QString& cislo, const PriceList& prices)
 {
-    if (!platnecislo(cislo) || !prices.known()) {
-        return 0;
-    }
-    switch (destination(cislo)) {
-        case Destination::Czech:
-            return nodevaluetofloat(prices.cz);
-        case Destination::Slovak:
-            return nodevaluetofloat(prices.sk);
-        case Destination::Other:
-            break;
-    }
-    return nodevaluetofloat(prices.other);
+    return PriceReader(prices).price(cislo);
 }
 
 double precenavsechsms(const QString& typedNumber, const QStringList& checkedPhones,
                        const PriceList& prices)
 {
-    double sum = 0;
-    if (platnecislo(typedNumber)) {
-        sum += precenasms(typedNumber, prices);
-    }
-    for (const QString& phone : checkedPhones) {
-        sum += precenasms(phone, prices);
-    }
-    return sum;
+    return PriceReader(prices).sum(typedNumber, checkedPhones);
 }
 
 std::optional<PriceEstimate> aktualizujpreceny(const QString& text, const QString& typedNumber,

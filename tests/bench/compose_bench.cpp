@@ -1,0 +1,124 @@
+// The compose tab in the real window (offscreen) against the gateway simulator: the recount with
+// a long recipient list, and a bulk send through the window compared with the bare sendsms loop.
+// Prints figures only. Usage: bench_compose [entries=10000] [messages=1000]
+
+#include "app/ComposeTab.h"
+#include "app/TForm1.h"
+#include "app/ValueLabel.h"
+#include "common/GatewaySim.h"
+#include "common/ScriptedNotifier.h"
+#include "common/TestFolder.h"
+#include "gateway/SendRequest.h"
+#include "store/LoginPrompt.h"
+#include "util/Dm.h"
+#include "util/NetState.h"
+#include "util/Scrambler.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
+#include <cstdio>
+
+using namespace zuvelo;
+
+namespace {
+
+QByteArray settingsFor(const test::GatewaySimProcess& sim)
+{
+    return "[setup]\r\nlic=ano\r\ndeliverychb=0\r\nincomingchb=0\r\nnoveverzechb=0\r\nkreditchb="
+           "0\r\n"
+           "vymazatpolechb=0\r\nhromadnesmschb=1\r\njmenole=" +
+           QByteArray(test::GatewaySimProcess::kLogin) + "\r\nheslole=" +
+           rotatetext(QString::fromLatin1(test::GatewaySimProcess::kPassword)).toUtf8() +
+           "\r\n[gateway]\r\nurl=" + QByteArray::fromStdString(sim.baseUrl()) +
+           "\r\ncafile=" + QByteArray::fromStdString(test::GatewaySimProcess::caFile()) + "\r\n";
+}
+
+std::unique_ptr<TForm1> makeWindow(test::ScriptedNotifier& notifier)
+{
+    FormOptions options;
+    options.notifier = &notifier;
+    options.exitProcess = [] {};
+    options.quit = [] {};
+    auto form = std::make_unique<TForm1>(std::move(options));
+    if (form->FormCreate() != TForm1::Outcome::Run) {
+        std::fprintf(stderr, "the window did not start\n");
+        std::exit(1);
+    }
+    return form;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int entries = argc > 1 ? std::atoi(argv[1]) : 10000;
+    const int messages = argc > 2 ? std::atoi(argv[2]) : 1000;
+
+    test::GatewaySimProcess sim;
+    sim.setCredit("100000000");
+    setOnlineOverride(true);
+    test::TestFolder folder;
+    folder.write("zuvelo.ini", settingsFor(sim));
+    Dm dm(QDir(ZUVELO_SOURCE_DIR).filePath("lng"));
+    test::ScriptedNotifier notifier;
+    auto form = makeWindow(notifier);
+    ComposeTab& compose = form->compose();
+    form->findChild<QPlainTextEdit*>("smsmemo")->setPlainText(QString(200, 'x'));
+    form->findChild<QLineEdit*>("phonele")->setText("777123456");
+
+    // The recount after a key, with a long list of checked recipients.
+    for (const char* name : {"pricevl", "priceskvl", "priceothervl"}) {
+        form->findChild<ValueLabel*>(name)->setValue("1.21");
+    }
+    form->findChild<ValueLabel*>("creditvl")->setValue("100000");
+    for (int i = 0; i < entries; ++i) {
+        compose.recipients().add(QStringLiteral("Zákazník %1").arg(i),
+                                 QStringLiteral("+420777%1").arg(i % 1000000, 6, 10, QChar('0')));
+    }
+    const int keys = 200;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < keys; ++i) {
+        form->smsmemoKeyUp();
+    }
+    std::printf("recount with %d checked entries: %.3f ms per key\n", entries,
+                timer.nsecsElapsed() / 1e6 / keys);
+
+    // A bulk send of `messages` checked entries through the window.
+    compose.recipients().removeAll();
+    form->findChild<QLineEdit*>("phonele")->clear();
+    for (int i = 0; i < messages; ++i) {
+        compose.recipients().add(QStringLiteral("Zákazník"),
+                                 QStringLiteral("777%1").arg(i, 6, 10, QChar('0')));
+    }
+    timer.restart();
+    compose.poslatbClick();
+    const double windowSeconds = timer.nsecsElapsed() / 1e9;
+    const int left = compose.recipients().seznamcount();
+
+    // The same number of sends in a bare loop on the same history and gateway.
+    const GatewayClient client = form->gatewayClient(false);
+    const QSqlDatabase db = form->history().database();
+    timer.restart();
+    for (int i = 0; i < messages; ++i) {
+        sendsms(client, db, QStringLiteral("Zákazník"),
+                QStringLiteral("777%1").arg(i, 6, 10, QChar('0')), QString(200, 'x'));
+    }
+    const double loopSeconds = timer.nsecsElapsed() / 1e9;
+
+    std::printf("bulk send through the window: %d messages, %.1f messages/s (%d left unsent)\n",
+                messages, messages / windowSeconds, left);
+    std::printf("bare sendsms loop:            %d messages, %.1f messages/s\n", messages,
+                messages / loopSeconds);
+    std::printf("window / loop: %.3f (the window's own share: %.1f %%)\n",
+                loopSeconds / windowSeconds, 100.0 * (windowSeconds - loopSeconds) / windowSeconds);
+    form->FormClose();
+    return 0;
+}
