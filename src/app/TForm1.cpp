@@ -8,14 +8,20 @@
 #include "app/SettingsKeys.h"
 #include "app/WidgetNotifier.h"
 #include "gateway/CreditQuery.h"
+#include "gateway/DeliveryReportQuery.h"
 #include "gateway/ExchangeLog.h"
+#include "gateway/IncomingQuery.h"
+#include "gateway/IncomingStore.h"
 #include "messaging/Tgetcreditsilent.h"
+#include "messaging/Tgetdeliverythread.h"
+#include "messaging/Tgetincomingthread.h"
 #include "ui_TForm1.h"
 #include "util/Addresses.h"
 #include "util/Dm.h"
 #include "util/Error.h"
 #include "util/ExecutableNames.h"
 #include "util/Launch.h"
+#include "util/NetState.h"
 #include "util/ProgramFolder.h"
 #include "util/Regional.h"
 #include "util/Trim.h"
@@ -31,6 +37,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QStatusBar>
 #include <QTimer>
 #include <cstdio>
@@ -84,12 +91,7 @@ TForm1::TForm1(FormOptions options, QWidget* parent)
     window.history = [this] { return m_history.database(); };
     window.setBackgroundwork = [this](bool on) { m_backgroundwork = on; };
     window.closeWindow = [this] { close(); };
-    window.reopenOutgoing = [this] {
-        if (StandingQuery* query = m_history.outgoingq()) {
-            const int row = query->reopenkeepposition(m_ui->outgoinggrid->currentIndex().row());
-            m_ui->outgoinggrid->selectRow(row);
-        }
-    };
+    window.reopenOutgoing = [this] { reopenOutgoing(); };
     m_compose = std::make_unique<ComposeTab>(*m_ui, *m_notifier, std::move(window));
     connectHandlers();
     fillLanguages();
@@ -478,14 +480,97 @@ void TForm1::onFocusChanged(QWidget* old, QWidget* now)
     }
 }
 
+void TForm1::reopenOutgoing()
+{
+    if (StandingQuery* query = m_history.outgoingq()) {
+        m_ui->outgoinggrid->selectRow(
+            query->reopenkeepposition(m_ui->outgoinggrid->currentIndex().row()));
+    }
+}
+
+void TForm1::reopenIncoming()
+{
+    if (StandingQuery* query = m_history.incomingq()) {
+        m_ui->incominggrid->selectRow(
+            query->reopenkeepposition(m_ui->incominggrid->currentIndex().row()));
+    }
+}
+
+bool TForm1::showsNoNews(const QString& text) const
+{
+    // The Czech words, and the same texts in the language in use.
+    return text.contains(QStringLiteral("Žádné nové")) || text.contains(dmText(26)) ||
+           text.contains(dmText(29));
+}
+
 void TForm1::deliverytimerTimer()
 {
-    // Delivery tracking starts its worker here.
+    if (!m_backgroundwork) {
+        return;  // the timer keeps ticking; a send or the shutdown is under way
+    }
+    Tgetdeliverythread::Window window;
+    window.takeSettings = [this] {
+        return Tgetdeliverythread::Settings{m_database.effectiveconstr, m_ui->mssqlchb->isChecked(),
+                                            gatewayClient(false)};
+    };
+    window.showProgress = [this](const QString& vysledek) { showDeliveryProgress(vysledek); };
+    window.runEnded = [this](const QString& statusid) {
+        if (statusid != QLatin1String("401") && !m_closing) {
+            m_deliverytimer->start();
+        }
+    };
+    m_threads.start(ThreadSlots::Delivery,
+                    std::make_unique<Tgetdeliverythread>(this, std::move(window),
+                                                         m_options.intervals.deliveryLookBack));
+    m_deliverytimer->stop();
+}
+
+void TForm1::showDeliveryProgress(const QString& vysledek)
+{
+    const QString text =
+        regionalDateTimeText(QDateTime::currentDateTime()) + QStringLiteral(": ") + vysledek;
+    m_notifier->statusText(1, text);
+    if (!m_ui->disabletrayhintschb->isChecked() && !showsNoNews(text)) {
+        m_notifier->balloon(
+            QCoreApplication::applicationName(),
+            regionalDateTimeText(QDateTime::currentDateTime()) + QStringLiteral(": ") + vysledek);
+    }
+    reopenOutgoing();
 }
 
 void TForm1::incomingtimerTimer()
 {
-    // Incoming tracking starts its worker here.
+    if (!m_backgroundwork) {
+        return;
+    }
+    Tgetincomingthread::Window window;
+    window.takeSettings = [this] {
+        return Tgetincomingthread::Settings{m_database.effectiveconstr, m_ui->mssqlchb->isChecked(),
+                                            gatewayClient(false)};
+    };
+    window.showProgress = [this](const Tincoming& info) { showIncomingProgress(info); };
+    window.runEnded = [this](const QString& statusid) {
+        if (statusid != QLatin1String("401") && !m_closing) {
+            m_incomingtimer->start();
+        }
+    };
+    m_threads.start(ThreadSlots::Incoming,
+                    std::make_unique<Tgetincomingthread>(this, std::move(window)));
+    m_incomingtimer->stop();
+}
+
+void TForm1::showIncomingProgress(const Tincoming& info)
+{
+    const QString what = info.statusmessage + QLatin1Char(' ') + info.sender;
+    const QString text =
+        regionalDateTimeText(QDateTime::currentDateTime()) + QStringLiteral(": ") + what;
+    m_notifier->statusText(0, text);
+    if (!m_ui->disabletrayhintschb->isChecked() && !showsNoNews(text)) {
+        m_notifier->balloon(
+            QCoreApplication::applicationName(),
+            regionalDateTimeText(QDateTime::currentDateTime()) + QStringLiteral(": ") + what);
+    }
+    reopenIncoming();
 }
 
 void TForm1::trayOptionReleased()
@@ -572,8 +657,16 @@ void TForm1::seznamlbMouseUp()
     aktualizujpreceny();
 }
 
-void TForm1::deliverychbMouseUp() {}
-void TForm1::incomingchbMouseUp() {}
+void TForm1::deliverychbMouseUp()
+{
+    m_ui->deliverychb->isChecked() ? m_deliverytimer->start() : m_deliverytimer->stop();
+}
+
+void TForm1::incomingchbMouseUp()
+{
+    m_ui->incomingchb->isChecked() ? m_incomingtimer->start() : m_incomingtimer->stop();
+}
+
 void TForm1::hromadnesmschbMouseUp()
 {
     m_compose->hromadnesmschbReleased();
@@ -594,8 +687,54 @@ void TForm1::mssqlchbMouseUp()
     m_ui->mssqlchb->setChecked(options.mssqlchb);
 }
 void TForm1::colorMarkerReleased(QObject*) {}
-void TForm1::incomingaExecute() {}
-void TForm1::deliveryreportaExecute() {}
+void TForm1::incomingaExecute()
+{
+    const GatewayClient client = gatewayClient(true);
+    Tincoming r;
+    try {
+        r = getincoming(client, false);
+    } catch (const std::exception& error) {
+        m_notifier->message(dmText(0), QString::fromUtf8(error.what()), BoxIcon::Error);
+        return;
+    }
+    try {
+        storeincoming(m_history.database(), r);
+    } catch (const Error& error) {
+        // Not stored, so not confirmed either: the gateway keeps it for the next check.
+        m_notifier->message(dmText(0), error.text(), BoxIcon::Error);
+        return;
+    }
+    if (r.toconfirm) {
+        confirmincoming(client, r);
+    }
+    reopenIncoming();
+    m_notifier->message(dmText(1), r.statusmessage, BoxIcon::Information);
+}
+
+void TForm1::deliveryreportaExecute()
+{
+    StandingQuery* query = m_history.outgoingq();
+    if (query == nullptr || query->model() == nullptr || query->model()->rowCount() == 0) {
+        return;
+    }
+    if (!isonline()) {
+        m_notifier->message(dmText(2), dmText(5), BoxIcon::Warning);
+        return;
+    }
+    const int row = std::max(0, m_ui->outgoinggrid->currentIndex().row());
+    const QString messageid =
+        query->model()->record(row).value(QStringLiteral("messageid")).toString();
+    tdelivery result;
+    try {
+        result = getdeliveryreport(gatewayClient(true), m_history.database(), messageid, true);
+    } catch (const std::exception& error) {
+        m_notifier->message(dmText(0), QString::fromUtf8(error.what()), BoxIcon::Error);
+        return;
+    }
+    m_ui->outgoinggrid->selectRow(query->reopenkeepposition(row));
+    m_notifier->message(dmText(1), result.statusmessage, BoxIcon::Information);
+}
+
 void TForm1::zobrazitsqltsExecute() {}
 void TForm1::jakekolivaExecute() {}
 void TForm1::overeniverzeaExecute() {}

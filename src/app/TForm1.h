@@ -5,6 +5,7 @@
 #include "app/SettingsBinder.h"
 #include "gateway/GatewayClient.h"
 #include "gateway/GatewayConfig.h"
+#include "gateway/Tincoming.h"
 #include "gateway/Tinfo.h"
 #include "store/HistoryDatabase.h"
 #include "util/SettingsFile.h"
@@ -121,6 +122,11 @@ private:
     void applyBulkLayout();
     void applyCommandLine();
 
+    void reopenOutgoing();
+    void reopenIncoming();
+    bool showsNoNews(const QString& text) const;
+    void showDeliveryProgress(const QString& vysledek);
+    void showIncomingProgress(const Tincoming& info);
     void showCredit(const Tinfo& info);
     void showCreditFromWorker(const Tinfo& info);
     void aktualizujpreceny();

@@ -6,7 +6,12 @@
 namespace zuvelo {
 namespace {
 
-enum class Destination { Czech, Slovak, Other };
+enum class Destination
+{
+    Czech,
+    Slovak,
+    Other
+};
 
 Destination destination(const QString& number)
 {

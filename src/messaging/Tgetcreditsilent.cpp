@@ -1,8 +1,7 @@
 #include "messaging/Tgetcreditsilent.h"
 
 #include "gateway/CreditQuery.h"
-
-#include <QMetaObject>
+#include "messaging/HandOver.h"
 
 namespace zuvelo {
 
@@ -17,20 +16,7 @@ void Tgetcreditsilent::run()
     } catch (...) {
         return;  // nothing is shown for a reply that cannot be read
     }
-    QObject* context = m_context.data();
-    if (context == nullptr) {
-        return;
-    }
-    QMetaObject::invokeMethod(
-        context,
-        [this] {
-            try {
-                m_display(credinfo);
-            } catch (...) {
-                // the display step fails silently too
-            }
-        },
-        Qt::BlockingQueuedConnection);
+    handOver(m_context.data(), [this] { m_display(credinfo); });
 }
 
 }  // namespace zuvelo

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "gateway/GatewayClient.h"
+#include "gateway/tdelivery.h"
+
+#include <QPointer>
+#include <QThread>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace zuvelo {
+
+// One background run of delivery tracking: every sent message of the last days that still
+// waits for a final report is asked about, with progress handed to the window.
+class Tgetdeliverythread final : public QThread
+{
+    Q_OBJECT
+
+public:
+    // What the run takes from the window at its start.
+    struct Settings
+    {
+        QString con;  // the history's connection string
+        bool mssql = false;
+        GatewayClient client;
+    };
+    // The hand-overs, each run on the window's thread while the worker waits.
+    struct Window
+    {
+        std::function<Settings()> takeSettings;
+        std::function<void(const QString& vysledek)> showProgress;
+        std::function<void(const QString& statusid)> runEnded;  // re-arms the timer
+    };
+
+    Tgetdeliverythread(QObject* context, Window window, std::chrono::hours lookBack);
+
+    QString vysledek;
+    QString con;
+    bool mssql = false;
+    tdelivery deliveryinfo;
+
+protected:
+    void run() override;
+
+private:
+    QPointer<QObject> m_context;
+    Window m_window;
+    std::chrono::hours m_lookBack;
+};
+
+}  // namespace zuvelo

@@ -1,0 +1,40 @@
+#include "messaging/Tgetincomingthread.h"
+
+#include "gateway/IncomingQuery.h"
+#include "gateway/IncomingStore.h"
+#include "messaging/HandOver.h"
+#include "store/DatabaseConnection.h"
+
+#include <optional>
+
+namespace zuvelo {
+
+Tgetincomingthread::Tgetincomingthread(QObject* context, Window window)
+    : m_context(context), m_window(std::move(window))
+{}
+
+void Tgetincomingthread::run()
+{
+    std::optional<Settings> settings;
+    if (!handOver(m_context.data(), [this, &settings] { settings = m_window.takeSettings(); })) {
+        return;
+    }
+    mssql = settings->mssql;
+    try {
+        incominginfo = getincoming(settings->client, false);
+        {
+            const auto connection = DatabaseConnection::forWorker(settings->con, mssql);
+            storeincoming(connection->database(), incominginfo);
+        }
+        if (incominginfo.toconfirm) {
+            confirmincoming(settings->client, incominginfo);
+        }
+    } catch (...) {
+        return;  // not stored, not confirmed: the next run fetches it again
+    }
+    if (handOver(m_context.data(), [this] { m_window.showProgress(incominginfo); })) {
+        handOver(m_context.data(), [this] { m_window.runEnded(incominginfo.statusid); });
+    }
+}
+
+}  // namespace zuvelo

@@ -1,0 +1,247 @@
+#include "common/SimFormFixture.h"
+#include "store/HistoryRoutines.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
+#include <QThread>
+#include <QTimer>
+
+using namespace zuvelo;
+
+// Delivery and incoming tracking with the timers shortened to a few milliseconds.
+class Tracking : public test::SimFormFixture
+{
+protected:
+    void adjust(FormOptions& options) override
+    {
+        options.intervals.delivery = std::chrono::milliseconds(20);
+        options.intervals.incoming = std::chrono::milliseconds(20);
+    }
+
+    void startTracking(bool delivery, bool incoming, const QByteArray& extra = {})
+    {
+        start(extra + "deliverychb=" + (delivery ? "1" : "0") +
+              "\r\nincomingchb=" + (incoming ? "1" : "0") + "\r\n");
+    }
+
+    QTimer* timer(const char* name) const { return child<QTimer>(name); }
+
+    // Serves events until `done` holds (or five seconds pass).
+    template <typename Done>
+    bool serveUntil(Done done)
+    {
+        for (int i = 0; i < 1000; ++i) {
+            if (done()) {
+                return true;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(5);
+        }
+        return done();
+    }
+
+    // Serves events until `runs` more workers of the kind have started and ended.
+    bool serveRuns(ThreadSlots::Kind kind, int runs)
+    {
+        for (int run = 0; run < runs; ++run) {
+            QThread* previous = form->threadSlots().slot(kind);
+            const bool next = serveUntil([&] {
+                QThread* current = form->threadSlots().slot(kind);
+                return current != nullptr && current != previous && current->isFinished();
+            });
+            if (!next) {
+                return false;
+            }
+            QCoreApplication::processEvents();
+        }
+        return true;
+    }
+
+    void insertSent(const QString& messageid, int status, const QDateTime& sent,
+                    const QString& name = "Jan", const QString& phone = "777123456")
+    {
+        QSqlQuery query(form->history().database());
+        query.prepare(
+            "insert into outgoing (name, phone, sms, sent, messageid, status) "
+            "values (:n, :p, 'text', :s, :m, :st)");
+        query.bindValue(":n", name);
+        query.bindValue(":p", phone);
+        query.bindValue(":s", dbDateTime(sent));
+        query.bindValue(":m", messageid);
+        query.bindValue(":st", status);
+        ASSERT_TRUE(query.exec());
+    }
+
+    int statusOf(const QString& messageid) const
+    {
+        QSqlQuery query(form->history().database());
+        query.prepare("select status from outgoing where messageid=:m");
+        query.bindValue(":m", messageid);
+        return query.exec() && query.next() ? query.value(0).toInt() : -999;
+    }
+
+    QStringList incomingTexts() const
+    {
+        QSqlQuery query(form->history().database());
+        QStringList texts;
+        query.exec("select sms from incoming order by id");
+        while (query.next()) {
+            texts.append(query.value(0).toString());
+        }
+        return texts;
+    }
+};
+
+TEST_F(Tracking, NothingWaitingShowsNoNewReportsWithoutBalloonAndRearms)
+{
+    startTracking(true, false);
+    ASSERT_TRUE(serveRuns(ThreadSlots::Delivery, 1));
+    EXPECT_TRUE(notifier.panels[1].endsWith(": " + dm.text(29)))
+        << notifier.panels[1].toStdString();
+    EXPECT_TRUE(notifier.balloons.isEmpty());
+    EXPECT_TRUE(timer("deliverytimer")->isActive());
+}
+
+TEST_F(Tracking, OldRowsAreNotQueriedAndShortIdsAreSkipped)
+{
+    startTracking(false, false);
+    insertSent("7100009999", 1000, QDateTime::currentDateTime().addDays(-31));
+    insertSent("abc", 1000, QDateTime::currentDateTime());
+    insertSent("7100008888", 1, QDateTime::currentDateTime());  // delivered already
+    child<QCheckBox>("deliverychb")->click();
+    ASSERT_TRUE(serveRuns(ThreadSlots::Delivery, 1));
+    EXPECT_TRUE(notifier.panels[1].endsWith(": 1")) << notifier.panels[1].toStdString();
+    for (const auto& request : test::formSim().requests()) {
+        EXPECT_NE(request.endpoint, "report") << request.query;
+    }
+}
+
+TEST_F(Tracking, SentMessageTurnsDeliveredAndIsConfirmed)
+{
+    startTracking(false, false);
+    test::formSim().setDeliverySequence("1000,1:Doruceno");
+    child<QLineEdit>("phonele")->setText("777123456");
+    child<QPlainTextEdit>("smsmemo")->setPlainText("Hotovo");
+    form->poslatbClick();
+    const std::string id = test::formSim().sentMessages().at(0).id;
+    EXPECT_EQ(statusOf(QString::fromStdString(id)), 1000);
+
+    child<QCheckBox>("deliverychb")->click();
+    ASSERT_TRUE(serveRuns(ThreadSlots::Delivery, 2));
+    EXPECT_EQ(statusOf(QString::fromStdString(id)), 1);
+    EXPECT_EQ(test::formSim().confirmations().deliveryReports, 1);
+    EXPECT_TRUE(notifier.panels[1].contains("[777123456]: ")) << notifier.panels[1].toStdString();
+    EXPECT_FALSE(notifier.balloons.isEmpty());
+    EXPECT_FALSE(folder.read("zuvelo.log").contains("Doruceno"));  // silent runs log nothing
+}
+
+TEST_F(Tracking, RefusedLoginLeavesTheTimerOffUntilTheOptionIsSwitchedAgain)
+{
+    startTracking(false, false, "disabletrayhintschb=1\r\n");
+    insertSent("7100001111", 1000, QDateTime::currentDateTime());
+    test::formSim().injectFault("report",
+                                {.kind = "status", .times = 0, .id = "401", .message = "Login"});
+    child<QCheckBox>("deliverychb")->click();
+    ASSERT_TRUE(serveRuns(ThreadSlots::Delivery, 1));
+    EXPECT_FALSE(timer("deliverytimer")->isActive());
+    EXPECT_TRUE(notifier.balloons.isEmpty());  // hints are off
+    EXPECT_FALSE(notifier.panels[1].isEmpty());
+
+    auto* option = child<QCheckBox>("deliverychb");
+    option->click();
+    EXPECT_FALSE(timer("deliverytimer")->isActive());
+    option->click();
+    EXPECT_TRUE(timer("deliverytimer")->isActive());
+}
+
+TEST_F(Tracking, TicksStartNothingWhileBackgroundWorkIsClear)
+{
+    startTracking(true, true);
+    form->setBackgroundwork(false);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    serveUntil([&] { return elapsed.elapsed() > 300; });  // fifteen intervals pass
+    EXPECT_EQ(form->threadSlots().slot(ThreadSlots::Delivery), nullptr);
+    EXPECT_EQ(form->threadSlots().slot(ThreadSlots::Incoming), nullptr);
+    EXPECT_TRUE(timer("deliverytimer")->isActive());
+    EXPECT_TRUE(timer("incomingtimer")->isActive());
+}
+
+TEST_F(Tracking, WaitingMessagesArriveOneARunInTheGatewaysOrder)
+{
+    startTracking(false, false);
+    child<QLineEdit>("phonele")->setText("777123456");
+    child<QPlainTextEdit>("smsmemo")->setPlainText("Hotovo");
+    form->poslatbClick();
+    const std::string sentId = test::formSim().sentMessages().at(0).id;
+    test::formSim().enqueueIncoming("první", {{"sender", "+420777000001"}});
+    test::formSim().enqueueAnswer(sentId, "Díky, přijdu");
+    test::formSim().enqueueIncoming("třetí");
+
+    child<QCheckBox>("incomingchb")->click();
+    ASSERT_TRUE(serveRuns(ThreadSlots::Incoming, 1));
+    EXPECT_EQ(incomingTexts(), QStringList({"první"}));
+    EXPECT_TRUE(notifier.panels[0].endsWith(" +420777000001")) << notifier.panels[0].toStdString();
+    ASSERT_TRUE(serveRuns(ThreadSlots::Incoming, 3));
+    EXPECT_EQ(incomingTexts(), QStringList({"první", "Díky, přijdu", "třetí"}));
+    EXPECT_TRUE(notifier.panels[0].contains(dm.text(26)));
+    EXPECT_TRUE(timer("incomingtimer")->isActive());
+
+    QSqlQuery answer(form->history().database());
+    answer.prepare("select answer from outgoing where messageid=:m");
+    answer.bindValue(":m", QString::fromStdString(sentId));
+    ASSERT_TRUE(answer.exec() && answer.next());
+    EXPECT_EQ(answer.value(0).toString(), "Díky, přijdu");
+    EXPECT_EQ(test::formSim().confirmations().incomingMessages, 3);
+}
+
+TEST_F(Tracking, OfflineRunsShowTheFailureAndKeepTheTimer)
+{
+    startTracking(false, true);
+    setOnlineOverride(false);
+    ASSERT_TRUE(serveRuns(ThreadSlots::Incoming, 1));
+    EXPECT_TRUE(notifier.panels[0].contains(": error (0): " + dm.text(5) + " "))
+        << notifier.panels[0].toStdString();
+    EXPECT_EQ(notifier.balloons.size(), 1);
+    EXPECT_TRUE(timer("incomingtimer")->isActive());
+}
+
+TEST_F(Tracking, MessageIsKeptByTheGatewayWhileTheHistoryCannotBeOpened)
+{
+    startTracking(false, false);
+    test::formSim().enqueueIncoming("neztratit");
+    const QString db = folder.file("zuvelo.db");
+    ASSERT_TRUE(QFile::rename(db, db + ".away"));
+    child<QCheckBox>("incomingchb")->click();
+    ASSERT_TRUE(serveUntil([&] {
+        QThread* worker = form->threadSlots().slot(ThreadSlots::Incoming);
+        return worker != nullptr && worker->isFinished();
+    }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(notifier.panels[0].isEmpty());
+    EXPECT_FALSE(timer("incomingtimer")->isActive());
+    EXPECT_EQ(test::formSim().confirmations().incomingMessages, 0);
+
+    ASSERT_TRUE(QFile::rename(db + ".away", db));
+    auto* option = child<QCheckBox>("incomingchb");
+    option->click();
+    option->click();
+    ASSERT_TRUE(serveRuns(ThreadSlots::Incoming, 1));
+    EXPECT_EQ(incomingTexts(), QStringList({"neztratit"}));
+    EXPECT_EQ(test::formSim().confirmations().incomingMessages, 1);
+}
+
+TEST_F(Tracking, ShutdownDuringRunsEndsWithinTheGrace)
+{
+    startTracking(true, true);
+    test::formSim().injectFault("any", {.kind = "delay", .times = 0, .delayMs = 100});
+    serveUntil([&] { return form->threadSlots().anyRunning(); });
+    form->FormClose();
+    EXPECT_EQ(exits + quits, 1);
+}
