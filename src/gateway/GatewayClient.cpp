@@ -41,14 +41,6 @@ QByteArray encoded(const QString& text)
     return QUrl::toPercentEncoding(text);
 }
 
-// The delivery report and the dump of everything unconfirmed come in the ANSI code page.
-bool ansiReply(GatewayEndpoint endpoint)
-{
-    return endpoint == GatewayEndpoint::DeliveryReport ||
-           endpoint == GatewayEndpoint::ConfirmDeliveryReport ||
-           endpoint == GatewayEndpoint::Unconfirmed;
-}
-
 bool confirmation(GatewayEndpoint endpoint)
 {
     return endpoint == GatewayEndpoint::ConfirmDeliveryReport ||
@@ -117,7 +109,10 @@ GatewayClient::Reply GatewayClient::exchange(GatewayEndpoint endpoint, const QSt
     request.xmlHeaders = !confirmation(endpoint);
     const QByteArray bytes = httpsExchange(m_config, request);
     Reply reply;
-    reply.text = ansiReply(endpoint) ? decodeText(bytes) : decodeUtf8(bytes);
+    // Replies are UTF-8, the delivery report and the dump in the ANSI code page. Bytes that are
+    // no valid UTF-8 are read in the ANSI code page whatever the endpoint, so a customer's
+    // letters are never replaced by question marks.
+    reply.text = decodeText(bytes);
     reply.decoded = decodeHtmlReferences(reply.text);
     return reply;
 }

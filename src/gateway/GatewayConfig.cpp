@@ -2,6 +2,8 @@
 
 #include "util/SettingsStore.h"
 
+#include <algorithm>
+
 namespace zuvelo {
 
 GatewayConfig GatewayConfig::fromSettings(const SettingsStore& store)
@@ -14,6 +16,12 @@ GatewayConfig GatewayConfig::fromSettings(const SettingsStore& store)
         config.baseUrl = url.endsWith(QLatin1Char('/')) ? url.chopped(1) : url;
     }
     config.caFile = store.value(section, QStringLiteral("cafile")).trimmed();
+    // Time-outs in whole seconds, for slow links; nonsense keeps the defaults.
+    const int total = store.readInt(section, QStringLiteral("timeout"), 0);
+    if (total > 0 && total <= 3600) {
+        config.totalTimeout = std::chrono::seconds(total);
+        config.connectTimeout = std::min(config.connectTimeout, config.totalTimeout);
+    }
     return config;
 }
 

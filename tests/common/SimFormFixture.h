@@ -39,7 +39,8 @@ protected:
             GatewaySimProcess::kLogin + "\r\nheslole=" +
             rotatetext(QString::fromLatin1(GatewaySimProcess::kPassword)).toUtf8() +
             "\r\n[gateway]\r\nurl=" + QByteArray::fromStdString(formSim().baseUrl()) +
-            "\r\ncafile=" + QByteArray::fromStdString(GatewaySimProcess::caFile()) + "\r\n";
+            "\r\ncafile=" + QByteArray::fromStdString(GatewaySimProcess::caFile()) +
+            "\r\ntimeout=2\r\n";
         givenPlainSettings(settings);
         makeForm();
         ASSERT_EQ(form->FormCreate(), TForm1::Outcome::Run);

@@ -245,3 +245,43 @@ TEST_F(Tracking, ShutdownDuringRunsEndsWithinTheGrace)
     form->FormClose();
     EXPECT_EQ(exits + quits, 1);
 }
+
+class TrackingFaults : public Tracking, public ::testing::WithParamInterface<const char*>
+{};
+
+// Whatever the gateway answers, the run ends without a crash or a frozen window, and once the
+// option re-arms the timer the next run works again.
+TEST_P(TrackingFaults, RunEndsAndTheNextOneWorks)
+{
+    startTracking(false, false);
+    insertSent("7100002222", 1000, QDateTime::currentDateTime());
+    test::formSim().enqueueIncoming("po chybě");
+    test::SimFault fault{.kind = GetParam()};
+    fault.ms = 3000;  // a hang outlasts the two-second time-out of the test settings
+    for (const char* endpoint : {"report", "incoming"}) {
+        test::formSim().injectFault(endpoint, fault);
+    }
+    for (const char* option : {"deliverychb", "incomingchb"}) {
+        child<QCheckBox>(option)->click();
+    }
+    ASSERT_TRUE(serveUntil([&] {
+        QThread* delivery = form->threadSlots().slot(ThreadSlots::Delivery);
+        QThread* incoming = form->threadSlots().slot(ThreadSlots::Incoming);
+        return delivery && incoming && delivery->isFinished() && incoming->isFinished();
+    }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(statusOf("7100002222"), 1000);
+
+    for (const char* option : {"deliverychb", "incomingchb"}) {
+        child<QCheckBox>(option)->setChecked(false);
+        child<QCheckBox>(option)->click();
+    }
+    ASSERT_TRUE(serveRuns(ThreadSlots::Incoming, 1));
+    ASSERT_TRUE(serveRuns(ThreadSlots::Delivery, 1));
+    EXPECT_EQ(incomingTexts(), QStringList({"po chybě"}));
+    EXPECT_TRUE(timer("deliverytimer")->isActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(GatewayFaults, TrackingFaults,
+                         ::testing::Values("empty", "malformed", "hang", "drop", "http", "huge",
+                                           "nonutf8"));
