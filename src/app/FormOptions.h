@@ -8,6 +8,7 @@
 
 namespace zuvelo {
 
+class GridDialogs;
 class LoginPrompt;
 class Notifier;
 
@@ -20,6 +21,7 @@ struct FormOptions
     Intervals intervals;
     Notifier* notifier = nullptr;        // none: the window's own boxes and status bar
     LoginPrompt* loginPrompt = nullptr;  // none: the window's own login dialog
+    GridDialogs* gridDialogs = nullptr;  // none: the real colour dialog and column chooser
     // Ends the process around workers that outlived the shutdown grace.
     std::function<void()> exitProcess;
     // Leaves the event loop after a normal shutdown.

@@ -12,6 +12,7 @@
 #include "gateway/ExchangeLog.h"
 #include "gateway/IncomingQuery.h"
 #include "gateway/IncomingStore.h"
+#include "history/ui/HistoryGrids.h"
 #include "messaging/Tgetcreditsilent.h"
 #include "messaging/Tgetdeliverythread.h"
 #include "messaging/Tgetincomingthread.h"
@@ -86,6 +87,8 @@ TForm1::TForm1(FormOptions options, QWidget* parent)
     if (!m_options.quit) {
         m_options.quit = [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
     }
+    m_grids = std::make_unique<HistoryGrids>(*m_ui->outgoinggrid, *m_ui->incominggrid, *m_notifier,
+                                             *m_ui->barvyjvgbg, m_options.gridDialogs);
     ComposeTab::Window window;
     window.gateway = [this] { return gatewayClient(true); };
     window.history = [this] { return m_history.database(); };
@@ -186,6 +189,10 @@ void TForm1::connectHandlers()
     connect(ui.zobrazitsqlts, &QAction::triggered, this, &TForm1::zobrazitsqltsExecute);
     connect(ui.jakekoliva, &QAction::triggered, this, &TForm1::jakekolivaExecute);
     connect(ui.overeniverzea, &QAction::triggered, this, &TForm1::overeniverzeaExecute);
+    connect(ui.vbrsloupc1, &QAction::triggered, this,
+            [this] { m_grids->chooseColumns(HistoryGrid::Outgoing); });
+    connect(ui.vbrsloupc2, &QAction::triggered, this,
+            [this] { m_grids->chooseColumns(HistoryGrid::Incoming); });
     connect(ui.Button2, &QAbstractButton::clicked, ui.jakekoliva, &QAction::trigger);
     connect(ui.overitab, &QAbstractButton::clicked, ui.overeniverzea, &QAction::trigger);
     for (QWidget* link :
@@ -237,6 +244,9 @@ void TForm1::fillLanguages()
 void TForm1::applyLanguage()
 {
     LanguageApplier::apply(this, Dm::instance().windowTexts(objectName()));
+    if (m_grids) {
+        m_grids->translateTitles(Dm::instance().windowTexts(objectName()));
+    }
     const QSignalBlocker blocker(m_ui->LangCombo1);
     m_ui->LangCombo1->setCurrentText(Dm::instance().currentLanguage());
 }
@@ -302,7 +312,9 @@ TForm1::Outcome TForm1::FormCreate()
         case OpenOutcome::CloseWindow:
             return Outcome::CloseNormally;
         case OpenOutcome::StopStartup:
-            return Outcome::Run;  // the remaining stages are skipped; the window runs as it is
+            // The remaining stages are skipped; the window runs as it is.
+            m_grids->readLayout(*this);
+            return Outcome::Run;
     }
     // 9., 10. Background checks.
     if (m_ui->kreditchb->isChecked() && m_backgroundwork) {
@@ -324,6 +336,7 @@ TForm1::Outcome TForm1::FormCreate()
     }
     // 13.
     applyBulkLayout();
+    m_grids->readLayout(*this);
     return Outcome::Run;
 }
 
@@ -355,6 +368,7 @@ OpenOutcome TForm1::openHistoryDatabase()
     request.outgoingq = outgoing;
     request.incomingq = incoming;
     m_database = m_history.open(request);
+    m_grids->attach(m_history.outgoingq(), m_history.incomingq());
 
     m_ui->acceschb->setChecked(m_database.options.acceschb);
     m_ui->mssqlchb->setChecked(m_database.options.mssqlchb);
@@ -482,18 +496,12 @@ void TForm1::onFocusChanged(QWidget* old, QWidget* now)
 
 void TForm1::reopenOutgoing()
 {
-    if (StandingQuery* query = m_history.outgoingq()) {
-        m_ui->outgoinggrid->selectRow(
-            query->reopenkeepposition(m_ui->outgoinggrid->currentIndex().row()));
-    }
+    m_grids->reopen(HistoryGrid::Outgoing);
 }
 
 void TForm1::reopenIncoming()
 {
-    if (StandingQuery* query = m_history.incomingq()) {
-        m_ui->incominggrid->selectRow(
-            query->reopenkeepposition(m_ui->incominggrid->currentIndex().row()));
-    }
+    m_grids->reopen(HistoryGrid::Incoming);
 }
 
 bool TForm1::showsNoNews(const QString& text) const
@@ -686,7 +694,11 @@ void TForm1::mssqlchbMouseUp()
     m_ui->acceschb->setChecked(options.acceschb);
     m_ui->mssqlchb->setChecked(options.mssqlchb);
 }
-void TForm1::colorMarkerReleased(QObject*) {}
+void TForm1::colorMarkerReleased(QObject* marker)
+{
+    m_grids->colorMarkerReleased(marker);
+}
+
 void TForm1::incomingaExecute()
 {
     const GatewayClient client = gatewayClient(true);
@@ -731,7 +743,7 @@ void TForm1::deliveryreportaExecute()
         m_notifier->message(dmText(0), QString::fromUtf8(error.what()), BoxIcon::Error);
         return;
     }
-    m_ui->outgoinggrid->selectRow(query->reopenkeepposition(row));
+    m_grids->reopen(HistoryGrid::Outgoing);
     m_notifier->message(dmText(1), result.statusmessage, BoxIcon::Information);
 }
 
@@ -763,6 +775,7 @@ void TForm1::FormClose()
         m_notifier->message(dmText(0), error.text(), BoxIcon::Error);
     }
     m_store.clear();
+    m_grids->storeLayout(*this);  // a folder that cannot be written was reported just above
     hide();
     if (!waitForWorkers(m_options.intervals.shutdownGrace)) {
         // Workers that outlived the grace are cut off: the process ends around them.

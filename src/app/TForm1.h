@@ -26,6 +26,7 @@ class TForm1;
 namespace zuvelo {
 
 class ComposeTab;
+class HistoryGrids;
 class LoginDialog;
 class Notifier;
 class PopupMenus;
@@ -66,6 +67,7 @@ public:
     // A gateway client with the login as the settings tab holds it now.
     GatewayClient gatewayClient(bool interactive) const;
     ComposeTab& compose() { return *m_compose; }
+    HistoryGrids& grids() { return *m_grids; }
 
 public slots:
     void branajvgbExit();
@@ -155,6 +157,7 @@ private:
     SettingsBinder m_binder;
     // The grids' models are children of the window and so outlive the database.
     HistoryDatabase m_history;
+    std::unique_ptr<HistoryGrids> m_grids;
     OpenResult m_database;
     GatewayConfig m_gatewayConfig;
     ThreadSlots m_threads;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/TForm1.h"
+#include "common/ScriptedGridDialogs.h"
 #include "common/ScriptedNotifier.h"
 #include "common/TestFolder.h"
 #include "store/LoginPrompt.h"
@@ -52,6 +53,7 @@ protected:
         options.intervals.shutdownTail = std::chrono::milliseconds(50);
         options.notifier = &notifier;
         options.loginPrompt = &login;
+        options.gridDialogs = &gridDialogs;
         options.exitProcess = [this] { ++exits; };
         options.quit = [this] { ++quits; };
         adjust(options);
@@ -72,6 +74,7 @@ protected:
     Dm dm;
     ScriptedNotifier notifier;
     ScriptedLogin login;
+    ScriptedGridDialogs gridDialogs;
     std::unique_ptr<TForm1> form;
     int exits = 0;
     int quits = 0;

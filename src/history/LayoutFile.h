@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QLatin1StringView>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace zuvelo {
+
+inline constexpr QLatin1StringView kGridLayoutFile{"smsgrids.ini"};
+
+// The grid-layout file: plain INI text with CR LF line ends, sections in the order they first
+// appeared. Section names are taken verbatim, backslashes included ("Form1\TForm1outgoinggrid"),
+// which is why this is not QSettings. Section and key names match without regard to case.
+// Several windows share the file: each replaces its own sections and keeps the others'.
+class LayoutFile final
+{
+public:
+    explicit LayoutFile(QString path);
+
+    // The file in the program folder.
+    static QString defaultPath();
+
+    const QString& path() const { return m_path; }
+
+    // A missing or unreadable file reads as empty.
+    void load();
+    // Replaces the file at once; false when it cannot be written.
+    bool save() const;
+
+    void parse(const QString& text);
+    QString text() const;
+
+    std::optional<QString> value(const QString& section, const QString& key) const;
+    void setValue(const QString& section, const QString& key, const QString& value);
+    void eraseSection(const QString& section);
+    QStringList sections() const;
+    QStringList keys(const QString& section) const;
+
+    // "TRUE", "YES", "Y" and "FALSE", "NO", "N" in any letter case, or a number (non-zero true).
+    static std::optional<bool> readBool(const QString& text);
+
+private:
+    struct Entry
+    {
+        QString key;
+        QString value;
+    };
+    struct Section
+    {
+        QString name;
+        QList<Entry> entries;
+    };
+
+    Section* find(const QString& section);
+    const Section* find(const QString& section) const;
+
+    QString m_path;
+    QList<Section> m_sections;
+};
+
+}  // namespace zuvelo
