@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QThread>
 #include <QTimer>
 
@@ -131,10 +132,18 @@ TEST_F(Tracking, SentMessageTurnsDeliveredAndIsConfirmed)
     form->poslatbClick();
     const std::string id = test::formSim().sentMessages().at(0).id;
     EXPECT_EQ(statusOf(QString::fromStdString(id)), 1000);
+    // The grid shows the new row at once, white while it is not verified.
+    const auto rowColor = [this] {
+        const QAbstractItemModel* grid = child<QTableView>("outgoinggrid")->model();
+        return grid->rowCount() == 1 ? grid->index(0, 1).data(Qt::BackgroundRole).value<QColor>()
+                                     : QColor();
+    };
+    EXPECT_EQ(rowColor(), QColor(Qt::white));
 
     child<QCheckBox>("deliverychb")->click();
     ASSERT_TRUE(serveRuns(ThreadSlots::Delivery, 2));
     EXPECT_EQ(statusOf(QString::fromStdString(id)), 1);
+    EXPECT_EQ(rowColor(), QColor(0x80, 0xFF, 0x80));  // delivered: light green
     EXPECT_EQ(test::formSim().confirmations().deliveryReports, 1);
     EXPECT_TRUE(notifier.panels[1].contains("[777123456]: ")) << notifier.panels[1].toStdString();
     EXPECT_FALSE(notifier.balloons.isEmpty());
