@@ -288,3 +288,24 @@ TEST_F(Compose, BulkModeWarnsAndShowsTheList)
     child<QAction>("odstranitprijemcemi")->trigger();
     EXPECT_EQ(list->count(), 1);
 }
+
+TEST_F(Compose, NameAndNumberAreCompletedFromTheHistory)
+{
+    start("vymazatpolechb=1\r\nnabizetprijemcechb=1\r\n");
+    compose("777123456", "Hotovo", "Jan Novák");
+    form->poslatbClick();
+    ASSERT_EQ(outgoingRows(), 1);
+
+    compose("111222333", "", "Jan Novák");
+    form->namecbExit();
+    EXPECT_EQ(child<QLineEdit>("phonele")->text(), "777123456");
+
+    compose("777123456", "", "");
+    form->phoneleExit();
+    EXPECT_EQ(child<QComboBox>("namecb")->currentText(), "Jan Novák");
+
+    child<QComboBox>("namecb")->setEditText("");
+    form->smstsShow();
+    ASSERT_EQ(child<QComboBox>("namecb")->count(), 1);
+    EXPECT_EQ(child<QComboBox>("namecb")->itemText(0), "Jan Novák");
+}
