@@ -1,5 +1,7 @@
 #include "store/OdbcConnectionString.h"
 
+#include "store/ConnectionValue.h"
+
 #include "util/Error.h"
 
 namespace zuvelo {
@@ -145,28 +147,7 @@ QList<std::pair<QString, QString>> parseOdbc(const QString& text)
         }
         const QString key = text.mid(i, equals - i).trimmed();
         i = equals + 1;
-        QString value;
-        if (i < n && text.at(i) == QLatin1Char('{')) {
-            ++i;
-            while (i < n) {
-                if (text.at(i) == QLatin1Char('}')) {
-                    if (i + 1 < n && text.at(i + 1) == QLatin1Char('}')) {
-                        value += QLatin1Char('}');
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                value += text.at(i++);
-            }
-            const qsizetype end = text.indexOf(QLatin1Char(';'), i);
-            i = end < 0 ? n : end + 1;
-        } else {
-            const qsizetype end = text.indexOf(QLatin1Char(';'), i);
-            value = text.mid(i, end < 0 ? n - i : end - i).trimmed();
-            i = end < 0 ? n : end + 1;
-        }
+        const QString value = readConnectionValue(text, i, QLatin1Char('{'), QLatin1Char('}'));
         // Pieces without "=" before the key (";;", "junk;") carry nothing.
         const QString bare = key.mid(key.lastIndexOf(QLatin1Char(';')) + 1).trimmed();
         if (!bare.isEmpty()) {

@@ -1,5 +1,7 @@
 #include "store/OleDbString.h"
 
+#include "store/ConnectionValue.h"
+
 namespace zuvelo {
 
 QString OleDbString::normalizedKey(const QString& key)
@@ -28,29 +30,9 @@ OleDbString OleDbString::parse(const QString& text)
         while (i < n && text.at(i).isSpace()) {
             ++i;
         }
-        QString value;
-        if (i < n && (text.at(i) == QLatin1Char('"') || text.at(i) == QLatin1Char('\''))) {
-            const QChar quote = text.at(i++);
-            while (i < n) {
-                if (text.at(i) == quote) {
-                    if (i + 1 < n && text.at(i + 1) == quote) {
-                        value += quote;
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                value += text.at(i++);
-            }
-            // Whatever follows the closing quote up to ";" is not part of the value.
-            const qsizetype end = text.indexOf(QLatin1Char(';'), i);
-            i = end < 0 ? n : end + 1;
-        } else {
-            const qsizetype end = text.indexOf(QLatin1Char(';'), i);
-            value = text.mid(i, end < 0 ? n - i : end - i).trimmed();
-            i = end < 0 ? n : end + 1;
-        }
+        const QChar quote =
+            i < n && text.at(i) == QLatin1Char('\'') ? QLatin1Char('\'') : QLatin1Char('"');
+        const QString value = readConnectionValue(text, i, quote, quote);
         if (key.isEmpty()) {
             continue;
         }
