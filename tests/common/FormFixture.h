@@ -9,7 +9,9 @@
 #include "util/NetState.h"
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QDir>
+#include <QThread>
 #include <memory>
 
 namespace zuvelo::test {
@@ -36,6 +38,7 @@ protected:
     FormFixture() : dm(QDir(ZUVELO_SOURCE_DIR).filePath("lng")) { setOnlineOverride(false); }
     ~FormFixture() override
     {
+        finishWorkers();
         form.reset();
         setOnlineOverride(std::nullopt);
     }
@@ -57,10 +60,25 @@ protected:
         options.exitProcess = [this] { ++exits; };
         options.quit = [this] { ++quits; };
         adjust(options);
+        finishWorkers();
+        form.reset();
         form = std::make_unique<TForm1>(std::move(options));
         return *form;
     }
     virtual void adjust(FormOptions&) {}
+
+    // Lets running workers hand over and end, starting no new ones, so none outlives the test.
+    void finishWorkers()
+    {
+        if (!form) {
+            return;
+        }
+        form->setBackgroundwork(false);
+        for (int i = 0; i < 2000 && form->threadSlots().anyRunning(); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(5);
+        }
+    }
 
     template <typename T>
     T* child(const char* name) const

@@ -145,8 +145,10 @@ TEST_F(Tracking, SentMessageTurnsDeliveredAndIsConfirmed)
     EXPECT_EQ(statusOf(QString::fromStdString(id)), 1);
     EXPECT_EQ(rowColor(), QColor(0x80, 0xFF, 0x80));  // delivered: light green
     EXPECT_EQ(test::formSim().confirmations().deliveryReports, 1);
-    EXPECT_TRUE(notifier.panels[1].contains("[777123456]: ")) << notifier.panels[1].toStdString();
-    EXPECT_FALSE(notifier.balloons.isEmpty());
+    // A later run may already show that nothing is left; the balloons keep the progress.
+    ASSERT_FALSE(notifier.balloons.isEmpty());
+    EXPECT_TRUE(notifier.balloons.last().contains("[777123456]: "))
+        << notifier.balloons.last().toStdString();
     EXPECT_FALSE(folder.read("zuvelo.log").contains("Doruceno"));  // silent runs log nothing
 }
 
