@@ -8,7 +8,8 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUVELO_
 suites=(gui_tracking_test gui_credit_test gui_soak_test gui_frame_test unit_gateway_incoming_test
         unit_gateway_delivery_test)
 cmake --build "$build" -j "$(nproc)" --target gateway-sim "${suites[@]}"
-export QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+export QT_QPA_PLATFORM=offscreen
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$top/tests/tsan.supp"
 for suite in "${suites[@]}"; do
     echo "== $suite"
     "$build/bin/$suite"

@@ -10,36 +10,34 @@
 namespace zuvelo {
 namespace {
 
-// The worker's side of one hand-over. Standard primitives rather than a blocking queued call,
-// so that thread checkers see the order between the two threads.
+// Every hand-over is ordered by this lock rather than by the event queue alone, so that
+// thread checkers, which cannot see inside Qt, see what the two threads share.
+std::mutex g_lock;
+std::condition_variable g_ended;
+
 struct Waiter
 {
-    std::mutex mutex;
-    std::condition_variable finished;
     bool ended = false;
     bool done = false;
 };
 
-// Wakes the worker when the posted step is destroyed, run or not (a window that is gone
-// drops its pending events).
+// Ends the worker's wait when the posted step is destroyed, run or not (a window that is
+// gone drops its pending events).
 class Wake
 {
 public:
     explicit Wake(std::shared_ptr<Waiter> waiter) : m_waiter(std::move(waiter)) {}
-    Wake(Wake&& other) noexcept = default;
     Wake(const Wake&) = delete;
     Wake& operator=(const Wake&) = delete;
     ~Wake()
     {
-        if (m_waiter) {
-            const std::lock_guard lock(m_waiter->mutex);
-            m_waiter->ended = true;
-            m_waiter->finished.notify_all();
-        }
+        const std::lock_guard lock(g_lock);
+        m_waiter->ended = true;
+        g_ended.notify_all();
     }
     void markDone()
     {
-        const std::lock_guard lock(m_waiter->mutex);
+        const std::lock_guard lock(g_lock);
         m_waiter->done = true;
     }
 
@@ -63,11 +61,14 @@ bool handOver(QObject* context, const std::function<void()>& step)
             return false;
         }
     }
+    std::unique_lock lock(g_lock);
     auto waiter = std::make_shared<Waiter>();
-    auto wake = std::make_shared<Wake>(waiter);
     QMetaObject::invokeMethod(
         guard.data(),
-        [wake = std::move(wake), &step]() mutable {
+        [wake = std::make_shared<Wake>(waiter), &step]() mutable {
+            {
+                const std::lock_guard ordered(g_lock);  // after the worker's wait began
+            }
             try {
                 step();
                 wake->markDone();
@@ -77,8 +78,7 @@ bool handOver(QObject* context, const std::function<void()>& step)
             wake.reset();
         },
         Qt::QueuedConnection);
-    std::unique_lock lock(waiter->mutex);
-    waiter->finished.wait(lock, [&waiter] { return waiter->ended; });
+    g_ended.wait(lock, [&waiter] { return waiter->ended; });
     return waiter->done;
 }
 

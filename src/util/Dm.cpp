@@ -1,8 +1,7 @@
 #include "util/Dm.h"
 
 #include <QDir>
-#include <QReadLocker>
-#include <QWriteLocker>
+#include <mutex>
 
 namespace zuvelo {
 namespace {
@@ -37,7 +36,7 @@ bool Dm::exists()
 
 QString Dm::text(int entry) const
 {
-    QReadLocker locker(&m_lock);
+    const std::shared_lock locker(m_lock);
     return m_lexicon.text(entry);
 }
 
@@ -80,7 +79,7 @@ void Dm::setCurrentLanguage(const QString& name)
         }
     }
     {
-        QWriteLocker locker(&m_lock);
+        const std::unique_lock locker(m_lock);
         m_file = std::move(file);
         m_current = m_file ? m_file->name() : QString(kDesignLanguage);
         m_lexicon.setTranslations(m_file ? m_file->lexicon() : QHash<int, QString>());

@@ -5,9 +5,9 @@
 
 #include <QHash>
 #include <QObject>
-#include <QReadWriteLock>
 #include <QStringList>
 #include <optional>
+#include <shared_mutex>
 
 namespace zuvelo {
 
@@ -47,7 +47,7 @@ private:
     QString m_folder;
     QString m_current{kDesignLanguage};
     std::optional<LanguageFile> m_file;
-    mutable QReadWriteLock m_lock;
+    mutable std::shared_mutex m_lock;  // workers read the catalogue while the user may switch
     Lexicon m_lexicon;
 };
 

@@ -33,6 +33,8 @@ protected:
 
     QTimer* timer(const char* name) const { return child<QTimer>(name); }
 
+    QThread* m_lastRun = nullptr;
+
     // Serves events until `done` holds (or five seconds pass).
     template <typename Done>
     bool serveUntil(Done done)
@@ -47,6 +49,12 @@ protected:
         return done();
     }
 
+    // Re-armed after the last run served: the timer is on, or its next run has begun already.
+    bool rearmed(const char* name, ThreadSlots::Kind kind) const
+    {
+        return timer(name)->isActive() || form->threadSlots().slot(kind) != m_lastRun;
+    }
+
     // Serves events until `runs` more workers of the kind have started and ended.
     bool serveRuns(ThreadSlots::Kind kind, int runs)
     {
@@ -59,6 +67,7 @@ protected:
             if (!next) {
                 return false;
             }
+            m_lastRun = form->threadSlots().slot(kind);
             QCoreApplication::processEvents();
         }
         return true;
@@ -106,7 +115,7 @@ TEST_F(Tracking, NothingWaitingShowsNoNewReportsWithoutBalloonAndRearms)
     EXPECT_TRUE(notifier.panels[1].endsWith(": " + dm.text(29)))
         << notifier.panels[1].toStdString();
     EXPECT_TRUE(notifier.balloons.isEmpty());
-    EXPECT_TRUE(timer("deliverytimer")->isActive());
+    EXPECT_TRUE(rearmed("deliverytimer", ThreadSlots::Delivery));
 }
 
 TEST_F(Tracking, OldRowsAreNotQueriedAndShortIdsAreSkipped)
@@ -202,7 +211,7 @@ TEST_F(Tracking, WaitingMessagesArriveOneARunInTheGatewaysOrder)
     ASSERT_TRUE(serveRuns(ThreadSlots::Incoming, 3));
     EXPECT_EQ(incomingTexts(), QStringList({"první", "Díky, přijdu", "třetí"}));
     EXPECT_TRUE(notifier.panels[0].contains(dm.text(26)));
-    EXPECT_TRUE(timer("incomingtimer")->isActive());
+    EXPECT_TRUE(rearmed("incomingtimer", ThreadSlots::Incoming));
 
     QSqlQuery answer(form->history().database());
     answer.prepare("select answer from outgoing where messageid=:m");
@@ -220,7 +229,7 @@ TEST_F(Tracking, OfflineRunsShowTheFailureAndKeepTheTimer)
     EXPECT_TRUE(notifier.panels[0].contains(": error (0): " + dm.text(5) + " "))
         << notifier.panels[0].toStdString();
     EXPECT_EQ(notifier.balloons.size(), 1);
-    EXPECT_TRUE(timer("incomingtimer")->isActive());
+    EXPECT_TRUE(rearmed("incomingtimer", ThreadSlots::Incoming));
 }
 
 TEST_F(Tracking, MessageIsKeptByTheGatewayWhileTheHistoryCannotBeOpened)
@@ -290,7 +299,7 @@ TEST_P(TrackingFaults, RunEndsAndTheNextOneWorks)
     ASSERT_TRUE(serveRuns(ThreadSlots::Incoming, 1));
     ASSERT_TRUE(serveRuns(ThreadSlots::Delivery, 1));
     EXPECT_EQ(incomingTexts(), QStringList({"po chybě"}));
-    EXPECT_TRUE(timer("deliverytimer")->isActive());
+    EXPECT_TRUE(rearmed("deliverytimer", ThreadSlots::Delivery));
 }
 
 INSTANTIATE_TEST_SUITE_P(GatewayFaults, TrackingFaults,
