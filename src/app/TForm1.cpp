@@ -340,10 +340,9 @@ TForm1::Outcome TForm1::FormCreate()
     return Outcome::Run;
 }
 
-bool TForm1::runReplacement()
+void TForm1::runReplacement()
 {
     // The second run of an update is installed by the update subsystem.
-    return false;
 }
 
 OpenOutcome TForm1::openHistoryDatabase()

@@ -117,7 +117,7 @@ private:
     void showPassword();
 
     // Start-up stages that other subsystems fill.
-    bool runReplacement();
+    void runReplacement();
     OpenOutcome openHistoryDatabase();
     void startCreditCheck();
     void startVersionCheck();
