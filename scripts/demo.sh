@@ -28,4 +28,9 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 echo "Demo gateway on https://127.0.0.1:$port (login zuvelo, password heslo123); program folder $demo"
-"$demo/zuvelo-sms" "$@"
+"$demo/zuvelo-sms" "$@" &
+app=$!
+# Ending the demo ends the program the normal way (it keeps its settings), then the simulator.
+trap 'kill "$app" 2>/dev/null || true' INT TERM
+wait "$app" || true
+wait "$app" 2>/dev/null || true
