@@ -2,29 +2,20 @@
 
 #include "app/ColorMarker.h"
 #include "app/ComposeTab.h"
+#include "app/GatewayWork.h"
 #include "app/LanguageApplier.h"
 #include "app/LoginDialog.h"
 #include "app/PopupMenus.h"
 #include "app/SettingsKeys.h"
 #include "app/WidgetNotifier.h"
-#include "gateway/CreditQuery.h"
-#include "gateway/DeliveryReportQuery.h"
-#include "gateway/ExchangeLog.h"
-#include "gateway/IncomingQuery.h"
-#include "gateway/IncomingStore.h"
 #include "history/ui/HistoryGrids.h"
-#include "messaging/Tgetcreditsilent.h"
-#include "messaging/Tgetdeliverythread.h"
-#include "messaging/Tgetincomingthread.h"
 #include "ui_TForm1.h"
 #include "util/Addresses.h"
 #include "util/Dm.h"
 #include "util/Error.h"
 #include "util/ExecutableNames.h"
 #include "util/Launch.h"
-#include "util/NetState.h"
 #include "util/ProgramFolder.h"
-#include "util/Regional.h"
 #include "util/Trim.h"
 #include "util/VersionText.h"
 
@@ -38,7 +29,6 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSqlQueryModel>
-#include <QSqlRecord>
 #include <QStatusBar>
 #include <QTimer>
 #include <cstdio>
@@ -94,8 +84,18 @@ TForm1::TForm1(FormOptions options, QWidget* parent)
     window.history = [this] { return m_history.database(); };
     window.setBackgroundwork = [this](bool on) { m_backgroundwork = on; };
     window.closeWindow = [this] { close(); };
-    window.reopenOutgoing = [this] { reopenOutgoing(); };
+    window.reopenOutgoing = [this] { m_grids->reopen(HistoryGrid::Outgoing); };
     m_compose = std::make_unique<ComposeTab>(*m_ui, *m_notifier, std::move(window));
+    GatewayWork::Window gateway;
+    gateway.gateway = [this](bool interactive) { return gatewayClient(interactive); };
+    gateway.backgroundwork = [this] { return m_backgroundwork; };
+    gateway.closing = [this] { return m_closing; };
+    gateway.effectiveconstr = [this] { return m_database.effectiveconstr; };
+    gateway.recount = [this] { aktualizujpreceny(); };
+    m_gatewayWork = std::make_unique<GatewayWork>(
+        GatewayWork::Parts{*m_ui, *m_notifier, m_threads, *m_deliverytimer, *m_incomingtimer,
+                           m_history, *m_grids},
+        std::move(gateway), m_options.intervals.deliveryLookBack);
     connectHandlers();
     fillLanguages();
 }
@@ -391,39 +391,17 @@ GatewayClient TForm1::gatewayClient(bool interactive) const
 
 void TForm1::startCreditCheck()
 {
-    m_threads.start(ThreadSlots::Credit, std::make_unique<Tgetcreditsilent>(
-                                             gatewayClient(false), this, [this](const Tinfo& info) {
-                                                 showCreditFromWorker(info);
-                                             }));
+    m_gatewayWork->startCreditCheck();
 }
 
-void TForm1::showCredit(const Tinfo& info)
+void TForm1::deliverytimerTimer()
 {
-    m_ui->creditvl->setValue(regionalNumber(info.credit));
-    m_ui->priceskvl->setValue(regionalNumber(info.pricesk));
-    m_ui->priceothervl->setValue(regionalNumber(info.priceother));
-    m_ui->pricevl->setValue(regionalNumber(info.price));
+    m_gatewayWork->deliverytimerTimer();
 }
 
-void TForm1::showCreditFromWorker(const Tinfo& info)
+void TForm1::incomingtimerTimer()
 {
-    // A fixed text, not translated.
-    static const QString kUpdatedAt = QStringLiteral("kredit aktualizován v: ");
-    const bool balloons = !m_ui->disabletrayhintschb->isChecked();
-    showCredit(info);
-    if (!info.statusmessage.isEmpty()) {
-        m_notifier->statusText(0, info.statusmessage);
-        if (balloons) {
-            m_notifier->balloon(QCoreApplication::applicationName(), info.statusmessage);
-        }
-        return;
-    }
-    m_notifier->statusText(0, kUpdatedAt + regionalDateTimeText(QDateTime::currentDateTime()));
-    aktualizujpreceny();
-    if (balloons) {
-        m_notifier->balloon(QCoreApplication::applicationName(),
-                            kUpdatedAt + regionalDateTimeText(QDateTime::currentDateTime()));
-    }
+    m_gatewayWork->incomingtimerTimer();
 }
 
 void TForm1::aktualizujpreceny()
@@ -493,93 +471,6 @@ void TForm1::onFocusChanged(QWidget* old, QWidget* now)
     }
 }
 
-void TForm1::reopenOutgoing()
-{
-    m_grids->reopen(HistoryGrid::Outgoing);
-}
-
-void TForm1::reopenIncoming()
-{
-    m_grids->reopen(HistoryGrid::Incoming);
-}
-
-bool TForm1::showsNoNews(const QString& text) const
-{
-    // The Czech words, and the same texts in the language in use.
-    return text.contains(QStringLiteral("Žádné nové")) || text.contains(dmText(26)) ||
-           text.contains(dmText(29));
-}
-
-void TForm1::deliverytimerTimer()
-{
-    if (!m_backgroundwork) {
-        return;  // the timer keeps ticking; a send or the shutdown is under way
-    }
-    Tgetdeliverythread::Window window;
-    window.takeSettings = [this] {
-        return Tgetdeliverythread::Settings{m_database.effectiveconstr, m_ui->mssqlchb->isChecked(),
-                                            gatewayClient(false)};
-    };
-    window.showProgress = [this](const QString& vysledek) { showDeliveryProgress(vysledek); };
-    window.runEnded = [this](const QString& statusid) {
-        if (statusid != QLatin1String("401") && !m_closing) {
-            m_deliverytimer->start();
-        }
-    };
-    m_threads.start(ThreadSlots::Delivery,
-                    std::make_unique<Tgetdeliverythread>(this, std::move(window),
-                                                         m_options.intervals.deliveryLookBack));
-    m_deliverytimer->stop();
-}
-
-void TForm1::showDeliveryProgress(const QString& vysledek)
-{
-    const QString text =
-        regionalDateTimeText(QDateTime::currentDateTime()) + QStringLiteral(": ") + vysledek;
-    m_notifier->statusText(1, text);
-    if (!m_ui->disabletrayhintschb->isChecked() && !showsNoNews(text)) {
-        m_notifier->balloon(
-            QCoreApplication::applicationName(),
-            regionalDateTimeText(QDateTime::currentDateTime()) + QStringLiteral(": ") + vysledek);
-    }
-    reopenOutgoing();
-}
-
-void TForm1::incomingtimerTimer()
-{
-    if (!m_backgroundwork) {
-        return;
-    }
-    Tgetincomingthread::Window window;
-    window.takeSettings = [this] {
-        return Tgetincomingthread::Settings{m_database.effectiveconstr, m_ui->mssqlchb->isChecked(),
-                                            gatewayClient(false)};
-    };
-    window.showProgress = [this](const Tincoming& info) { showIncomingProgress(info); };
-    window.runEnded = [this](const QString& statusid) {
-        if (statusid != QLatin1String("401") && !m_closing) {
-            m_incomingtimer->start();
-        }
-    };
-    m_threads.start(ThreadSlots::Incoming,
-                    std::make_unique<Tgetincomingthread>(this, std::move(window)));
-    m_incomingtimer->stop();
-}
-
-void TForm1::showIncomingProgress(const Tincoming& info)
-{
-    const QString what = info.statusmessage + QLatin1Char(' ') + info.sender;
-    const QString text =
-        regionalDateTimeText(QDateTime::currentDateTime()) + QStringLiteral(": ") + what;
-    m_notifier->statusText(0, text);
-    if (!m_ui->disabletrayhintschb->isChecked() && !showsNoNews(text)) {
-        m_notifier->balloon(
-            QCoreApplication::applicationName(),
-            regionalDateTimeText(QDateTime::currentDateTime()) + QStringLiteral(": ") + what);
-    }
-    reopenIncoming();
-}
-
 void TForm1::trayOptionReleased()
 {
     applyTrayOption();
@@ -647,17 +538,7 @@ void TForm1::pridatbClick()
 
 void TForm1::aktkreditsbClick()
 {
-    Tinfo info;
-    try {
-        info = getcredit(gatewayClient(true));
-    } catch (const std::exception& error) {
-        // An unreadable reply changes nothing on the screen.
-        m_notifier->message(dmText(0), QString::fromUtf8(error.what()), BoxIcon::Error);
-        return;
-    }
-    showCredit(info);
-    m_notifier->statusText(0, info.statusmessage.isEmpty() ? dmText(53) : info.statusmessage);
-    aktualizujpreceny();
+    m_gatewayWork->aktkreditsbClick();
 }
 void TForm1::seznamlbMouseUp()
 {
@@ -666,12 +547,12 @@ void TForm1::seznamlbMouseUp()
 
 void TForm1::deliverychbMouseUp()
 {
-    m_ui->deliverychb->isChecked() ? m_deliverytimer->start() : m_deliverytimer->stop();
+    m_gatewayWork->deliverychbMouseUp();
 }
 
 void TForm1::incomingchbMouseUp()
 {
-    m_ui->incomingchb->isChecked() ? m_incomingtimer->start() : m_incomingtimer->stop();
+    m_gatewayWork->incomingchbMouseUp();
 }
 
 void TForm1::hromadnesmschbMouseUp()
@@ -700,50 +581,12 @@ void TForm1::colorMarkerReleased(QObject* marker)
 
 void TForm1::incomingaExecute()
 {
-    const GatewayClient client = gatewayClient(true);
-    Tincoming r;
-    try {
-        r = getincoming(client, false);
-    } catch (const std::exception& error) {
-        m_notifier->message(dmText(0), QString::fromUtf8(error.what()), BoxIcon::Error);
-        return;
-    }
-    try {
-        storeincoming(m_history.database(), r);
-    } catch (const Error& error) {
-        // Not stored, so not confirmed either: the gateway keeps it for the next check.
-        m_notifier->message(dmText(0), error.text(), BoxIcon::Error);
-        return;
-    }
-    if (r.toconfirm) {
-        confirmincoming(client, r);
-    }
-    reopenIncoming();
-    m_notifier->message(dmText(1), r.statusmessage, BoxIcon::Information);
+    m_gatewayWork->incomingaExecute();
 }
 
 void TForm1::deliveryreportaExecute()
 {
-    StandingQuery* query = m_history.outgoingq();
-    if (query == nullptr || query->model() == nullptr || query->model()->rowCount() == 0) {
-        return;
-    }
-    if (!isonline()) {
-        m_notifier->message(dmText(2), dmText(5), BoxIcon::Warning);
-        return;
-    }
-    const int row = std::max(0, m_ui->outgoinggrid->currentIndex().row());
-    const QString messageid =
-        query->model()->record(row).value(QStringLiteral("messageid")).toString();
-    tdelivery result;
-    try {
-        result = getdeliveryreport(gatewayClient(true), m_history.database(), messageid, true);
-    } catch (const std::exception& error) {
-        m_notifier->message(dmText(0), QString::fromUtf8(error.what()), BoxIcon::Error);
-        return;
-    }
-    m_grids->reopen(HistoryGrid::Outgoing);
-    m_notifier->message(dmText(1), result.statusmessage, BoxIcon::Information);
+    m_gatewayWork->deliveryreportaExecute();
 }
 
 void TForm1::zobrazitsqltsExecute() {}

@@ -5,8 +5,6 @@
 #include "app/SettingsBinder.h"
 #include "gateway/GatewayClient.h"
 #include "gateway/GatewayConfig.h"
-#include "gateway/Tincoming.h"
-#include "gateway/Tinfo.h"
 #include "store/HistoryDatabase.h"
 #include "util/SettingsFile.h"
 #include "util/SettingsStore.h"
@@ -26,6 +24,7 @@ class TForm1;
 namespace zuvelo {
 
 class ComposeTab;
+class GatewayWork;
 class HistoryGrids;
 class LoginDialog;
 class Notifier;
@@ -124,13 +123,6 @@ private:
     void applyBulkLayout();
     void applyCommandLine();
 
-    void reopenOutgoing();
-    void reopenIncoming();
-    bool showsNoNews(const QString& text) const;
-    void showDeliveryProgress(const QString& vysledek);
-    void showIncomingProgress(const Tincoming& info);
-    void showCredit(const Tinfo& info);
-    void showCreditFromWorker(const Tinfo& info);
     void aktualizujpreceny();
 
     // Waits for running workers without blocking the event loop; false if some still run.
@@ -158,6 +150,7 @@ private:
     // The grids' models are children of the window and so outlive the database.
     HistoryDatabase m_history;
     std::unique_ptr<HistoryGrids> m_grids;
+    std::unique_ptr<GatewayWork> m_gatewayWork;
     OpenResult m_database;
     GatewayConfig m_gatewayConfig;
     ThreadSlots m_threads;
