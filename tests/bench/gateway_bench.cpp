@@ -1,6 +1,7 @@
 // sendsms against the gateway simulator (local SQLite history, exchange log on) compared with
 // a bare libcurl loop making the same POSTs, each on a new handle. Prints figures only.
 
+#include "BenchNotifier.h"
 #include "common/GatewaySim.h"
 #include "common/HistoryFixture.h"
 #include "common/TestFolder.h"
@@ -29,17 +30,6 @@ namespace {
 using namespace zuvelo;
 using namespace zuvelo::test;
 using Clock = std::chrono::steady_clock;
-
-// An interactive call's notifier that shows nothing, so the log is written as in the program.
-class QuietNotifier final : public Notifier
-{
-public:
-    void message(const QString&, const QString&, BoxIcon) override { ++boxes; }
-    bool question(const QString&, const QString&) override { return false; }
-    void statusText(int, const QString&) override {}
-    void balloon(const QString&, const QString&) override {}
-    int boxes = 0;
-};
 
 size_t discard(char*, size_t size, size_t count, void*)
 {
@@ -153,7 +143,7 @@ int main(int argc, char** argv)
     TestFolder folder;
     Dm dm(folder.path() + QStringLiteral("lng"));
     HistoryFixture history(folder.file(QStringLiteral("zuvelo.db")));
-    QuietNotifier notifier;
+    bench::BenchNotifier notifier;
 
     GatewayConfig config;
     config.baseUrl = QString::fromStdString(sim.baseUrl());

@@ -3,6 +3,7 @@
 // indexed and on an unindexed column; and, for comparison, what fetching every row would cost.
 // Prints figures only.
 
+#include "BenchNotifier.h"
 #include "history/ui/HistoryGridModel.h"
 #include "history/ui/HistoryGrids.h"
 #include "store/HistoryDatabase.h"
@@ -32,18 +33,6 @@ using namespace zuvelo;
 namespace {
 
 constexpr int kRows = 1'000'000;
-
-class SilentNotifier final : public Notifier
-{
-public:
-    void message(const QString& caption, const QString& text, BoxIcon) override
-    {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
-    }
-    bool question(const QString&, const QString&) override { return false; }
-    void statusText(int, const QString&) override {}
-    void balloon(const QString&, const QString&) override {}
-};
 
 // Counts the paints of a widget.
 class PaintCounter final : public QObject
@@ -145,7 +134,7 @@ int main(int argc, char** argv)
     const Dm dm{QString()};
     QTemporaryDir folder;
     setProgramFolder(folder.path());
-    SilentNotifier notifier;
+    bench::BenchNotifier notifier;
     SettingsStore settings;
     const SettingsFile settingsFile(folder.path());
 

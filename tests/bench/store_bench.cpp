@@ -2,6 +2,7 @@
 // message-id count and the grid's first page, each against the same statement forced to scan
 // the whole table. Prints figures only.
 
+#include "BenchNotifier.h"
 #include "store/HistoryDatabase.h"
 #include "store/HistoryRoutines.h"
 #include "store/HistorySchema.h"
@@ -30,18 +31,6 @@ namespace {
 constexpr int kRows = 1'000'000;
 // The delivery worker's selection, as it runs it.
 const char* const kSelection = "select * from outgoing%1 where status>:pstatus and sent>:psent";
-
-class SilentNotifier final : public Notifier
-{
-public:
-    void message(const QString& caption, const QString& text, BoxIcon) override
-    {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
-    }
-    bool question(const QString&, const QString&) override { return false; }
-    void statusText(int, const QString&) override {}
-    void balloon(const QString&, const QString&) override {}
-};
 
 QSqlDatabase g_db;
 QDateTime g_now;
@@ -220,7 +209,7 @@ int main(int argc, char** argv)
     setProgramFolder(folder.path());
     g_now = QDateTime::currentDateTime();
 
-    SilentNotifier notifier;
+    bench::BenchNotifier notifier;
     SettingsStore settings;
     const SettingsFile settingsFile(folder.path());
     HistoryDatabase history;
