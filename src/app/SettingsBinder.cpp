@@ -1,8 +1,9 @@
 #include "app/SettingsBinder.h"
 
-#include "app/ColorMarker.h"
+#include "widgets/ColorMarker.h"
+#include "widgets/WindowsColor.h"
 #include "app/SettingsKeys.h"
-#include "app/ValueLabel.h"
+#include "widgets/ValueLabel.h"
 #include "util/Dm.h"
 #include "util/Scrambler.h"
 
@@ -84,7 +85,7 @@ void SettingsBinder::nactiini(const SettingsStore& store)
             }
             case SettingsKey::Kind::Color:
                 if (auto* marker = qobject_cast<ColorMarker*>(control)) {
-                    marker->setColor(ColorMarker::fromWindowsColor(
+                    marker->setColor(fromWindowsColor(
                         store.readInt(key.section, key.key, static_cast<int>(key.defaultNumber))));
                 }
                 break;
@@ -146,7 +147,7 @@ void SettingsBinder::ulozini(SettingsStore& store) const
             case SettingsKey::Kind::Color:
                 if (auto* marker = qobject_cast<ColorMarker*>(control)) {
                     store.writeInt(key.section, key.key,
-                                   ColorMarker::toWindowsColor(marker->color()));
+                                   toWindowsColor(marker->color()));
                 }
                 break;
             case SettingsKey::Kind::Language:

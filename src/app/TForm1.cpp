@@ -1,15 +1,15 @@
 #include "app/TForm1.h"
 
-#include "app/ColorMarker.h"
-#include "app/ComposeTab.h"
-#include "app/GatewayWork.h"
-#include "app/LanguageApplier.h"
-#include "app/LoginDialog.h"
 #include "app/PopupMenus.h"
 #include "app/SettingsKeys.h"
-#include "app/WidgetNotifier.h"
+#include "gateway/GatewayConfig.h"
 #include "history/ui/HistoryGrids.h"
+#include "messaging/ui/ComposeTab.h"
+#include "messaging/ui/GatewayWork.h"
+#include "recipients/ui/RecipientList.h"
+#include "store/DatabaseKind.h"
 #include "ui_TForm1.h"
+#include "util/Clock.h"
 #include "util/Addresses.h"
 #include "util/Dm.h"
 #include "util/Error.h"
@@ -18,12 +18,15 @@
 #include "util/ProgramFolder.h"
 #include "util/Trim.h"
 #include "util/VersionText.h"
+#include "widgets/ColorMarker.h"
+#include "widgets/LanguageApplier.h"
+#include "widgets/WidgetDialogs.h"
+#include "widgets/WindowContext.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFile>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -36,7 +39,6 @@
 namespace zuvelo {
 namespace {
 
-constexpr int kMessageLength = 459;
 constexpr QSize kClientArea(749, 481);
 
 }  // namespace
@@ -61,12 +63,12 @@ TForm1::TForm1(FormOptions options, QWidget* parent)
     buildStatusBar();
     buildTimersAndTray();
     m_menus = std::make_unique<PopupMenus>(this);
-    if (m_options.notifier != nullptr) {
-        m_notifier = m_options.notifier;
+    if (m_options.dialogs != nullptr) {
+        m_dialogs = m_options.dialogs;
     } else {
-        m_ownNotifier =
-            std::make_unique<WidgetNotifier>(this, m_panels[0], m_panels[1], m_trayicon);
-        m_notifier = m_ownNotifier.get();
+        m_ownDialogs =
+            std::make_unique<WidgetDialogs>(this, m_panels[0], m_panels[1], m_trayicon);
+        m_dialogs = m_ownDialogs.get();
     }
     if (!m_options.exitProcess) {
         m_options.exitProcess = [] {
@@ -77,30 +79,22 @@ TForm1::TForm1(FormOptions options, QWidget* parent)
     if (!m_options.quit) {
         m_options.quit = [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
     }
-    m_grids = std::make_unique<HistoryGrids>(*m_ui->outgoinggrid, *m_ui->incominggrid, *m_notifier,
-                                             *m_ui->barvyjvgbg, m_options.gridDialogs);
-    ComposeTab::Window window;
-    window.gateway = [this] { return gatewayClient(true); };
-    window.history = [this] { return m_history.database(); };
-    window.setBackgroundwork = [this](bool on) { m_backgroundwork = on; };
-    window.closeWindow = [this] { close(); };
-    window.reopenOutgoing = [this] { m_grids->reopen(HistoryGrid::Outgoing); };
-    m_compose = std::make_unique<ComposeTab>(*m_ui, *m_notifier, std::move(window));
-    GatewayWork::Window gateway;
-    gateway.gateway = [this](bool interactive) { return gatewayClient(interactive); };
-    gateway.backgroundwork = [this] { return m_backgroundwork; };
-    gateway.closing = [this] { return m_closing; };
-    gateway.effectiveconstr = [this] { return m_database.effectiveconstr; };
-    gateway.recount = [this] { aktualizujpreceny(); };
-    m_gatewayWork = std::make_unique<GatewayWork>(
-        GatewayWork::Parts{*m_ui, *m_notifier, m_threads, *m_deliverytimer, *m_incomingtimer,
-                           m_history, *m_grids},
-        std::move(gateway), m_options.intervals.deliveryLookBack);
+    buildComponents();
     connectHandlers();
     fillLanguages();
 }
 
 TForm1::~TForm1() = default;
+
+bool TForm1::backgroundwork() const
+{
+    return m_context->backgroundwork();
+}
+
+void TForm1::setBackgroundwork(bool on)
+{
+    m_context->setBackgroundwork(on);
+}
 
 void TForm1::buildStatusBar()
 {
@@ -130,17 +124,41 @@ void TForm1::buildTimersAndTray()
     }
 }
 
+void TForm1::buildComponents()
+{
+    const Clock& clock = m_options.clock != nullptr ? *m_options.clock : Clock::system();
+    m_context = std::make_unique<WindowContext>(*m_dialogs, m_threads, m_history, clock, [this] {
+        GatewayCredentials credentials;
+        credentials.login = m_ui->jmenole->text();
+        credentials.password = m_ui->heslole->text();
+        credentials.disableTrayHints = m_ui->disabletrayhintschb->isChecked();
+        return credentials;
+    });
+    m_grids = std::make_unique<HistoryGrids>(*m_ui->outgoinggrid, *m_ui->incominggrid,
+                                             *m_ui->barvyjvgbg, *m_dialogs);
+    m_recipients = std::make_unique<RecipientList>(*m_context, *this);
+    m_compose = std::make_unique<ComposeTab>(*m_context, *this, *m_recipients);
+    m_gatewayWork = std::make_unique<GatewayWork>(*m_context, *this,
+                                                  m_options.intervals.deliveryLookBack);
+
+    HistoryGrids* grids = m_grids.get();
+    const auto reopenOutgoing = [grids] { grids->reopen(HistoryGrid::Outgoing); };
+    const auto reopenIncoming = [grids] { grids->reopen(HistoryGrid::Incoming); };
+    connect(m_compose.get(), &ComposeTab::outgoingChanged, grids, reopenOutgoing);
+    connect(m_gatewayWork.get(), &GatewayWork::outgoingChanged, grids, reopenOutgoing);
+    connect(m_gatewayWork.get(), &GatewayWork::incomingChanged, grids, reopenIncoming);
+    connect(m_gatewayWork.get(), &GatewayWork::creditChanged, m_compose.get(),
+            &ComposeTab::aktualizujpreceny);
+}
+
 void TForm1::connectHandlers()
 {
-    connect(m_deliverytimer, &QTimer::timeout, this, &TForm1::deliverytimerTimer);
-    connect(m_incomingtimer, &QTimer::timeout, this, &TForm1::incomingtimerTimer);
     connect(m_trayicon, &QSystemTrayIcon::activated, this, &TForm1::onTrayActivated);
     connect(m_ui->povolittrayikonuchb, &QAbstractButton::clicked, this,
             &TForm1::trayOptionReleased);
     connect(m_ui->disabletrayhintschb, &QAbstractButton::clicked, this,
             &TForm1::trayOptionReleased);
     connect(qApp, &QApplication::focusChanged, this, &TForm1::onFocusChanged);
-    connect(m_ui->smsmemo, &QPlainTextEdit::textChanged, this, &TForm1::limitMessageLength);
     connect(m_ui->zobrazitheslomi, &QAction::triggered, this, &TForm1::showPassword);
     connect(m_ui->LangCombo1, &QComboBox::activated, this, [this](int index) {
         Dm::instance().setCurrentLanguage(m_ui->LangCombo1->itemText(index));
@@ -156,36 +174,12 @@ void TForm1::connectHandlers()
             oprogramutsShow();
         }
     });
-    connect(ui.poslatb, &QAbstractButton::clicked, this, &TForm1::poslatbClick);
-    connect(ui.prerusitb, &QAbstractButton::clicked, this, &TForm1::prerusitbClick);
-    connect(ui.pridatb, &QAbstractButton::clicked, this, &TForm1::pridatbClick);
-    connect(ui.aktkreditsb, &QAbstractButton::clicked, this, &TForm1::aktkreditsbClick);
-    connect(ui.odstranitprijemcemi, &QAction::triggered, m_compose.get(),
-            &ComposeTab::removeSelected);
-    connect(ui.odstranitvsechnyprijemcemi, &QAction::triggered, m_compose.get(),
-            &ComposeTab::removeAll);
-    connect(ui.oznacitvsechnymi, &QAction::triggered, this,
-            [this] { m_compose->recipients().checkAll(true); });
-    connect(ui.zrusitoznacenimi, &QAction::triggered, this,
-            [this] { m_compose->recipients().checkAll(false); });
-    connect(ui.precena1, &QAction::triggered, m_compose.get(), &ComposeTab::precena1Click);
-    // Released keys and buttons, as the user makes them: programmatic changes recount nothing.
-    for (QObject* watched :
-         {static_cast<QObject*>(ui.smsmemo), static_cast<QObject*>(ui.phonele),
-          static_cast<QObject*>(ui.seznamlb), static_cast<QObject*>(ui.seznamlb->viewport())}) {
-        watched->installEventFilter(this);
-    }
-    connect(ui.deliverychb, &QAbstractButton::clicked, this, &TForm1::deliverychbMouseUp);
-    connect(ui.incomingchb, &QAbstractButton::clicked, this, &TForm1::incomingchbMouseUp);
-    connect(ui.hromadnesmschb, &QAbstractButton::clicked, this, &TForm1::hromadnesmschbMouseUp);
     connect(ui.acceschb, &QAbstractButton::clicked, this, &TForm1::acceschbMouseUp);
     connect(ui.mssqlchb, &QAbstractButton::clicked, this, &TForm1::mssqlchbMouseUp);
     for (ColorMarker* marker : ui.barvyjvgbg->findChildren<ColorMarker*>()) {
         connect(marker, &ColorMarker::released, this,
                 [this, marker] { colorMarkerReleased(marker); });
     }
-    connect(ui.incominga, &QAction::triggered, this, &TForm1::incomingaExecute);
-    connect(ui.deliveryreporta, &QAction::triggered, this, &TForm1::deliveryreportaExecute);
     connect(ui.zobrazitsqlts, &QAction::triggered, this, &TForm1::zobrazitsqltsExecute);
     connect(ui.jakekoliva, &QAction::triggered, this, &TForm1::jakekolivaExecute);
     connect(ui.overeniverzea, &QAction::triggered, this, &TForm1::overeniverzeaExecute);
@@ -205,18 +199,6 @@ void TForm1::connectHandlers()
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && watched == m_ui->phonele &&
-        !ComposeTab::phoneleAccepts(static_cast<QKeyEvent*>(event)->text())) {
-        return true;  // the number field takes digits, "+", "/" and editing keys only
-    }
-    if (event->type() == QEvent::KeyRelease && watched == m_ui->smsmemo) {
-        smsmemoKeyUp();
-    }
-    if ((event->type() == QEvent::KeyRelease && watched == m_ui->seznamlb) ||
-        (event->type() == QEvent::MouseButtonRelease && watched == m_ui->seznamlb->viewport())) {
-        // After the list has taken the event, so a click on a check mark counts.
-        QTimer::singleShot(0, this, &TForm1::seznamlbMouseUp);
-    }
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (watched == m_ui->registrovatl || watched == m_ui->Image1) {
@@ -251,59 +233,42 @@ void TForm1::applyLanguage()
     m_ui->LangCombo1->setCurrentText(Dm::instance().currentLanguage());
 }
 
-void TForm1::limitMessageLength()
-{
-    QPlainTextEdit* memo = m_ui->smsmemo;
-    const QString text = memo->toPlainText();
-    if (text.size() <= kMessageLength) {
-        return;
-    }
-    const QSignalBlocker blocker(memo);
-    QTextCursor cursor = memo->textCursor();
-    const int position = std::min(cursor.position(), kMessageLength);
-    memo->setPlainText(text.left(kMessageLength));
-    cursor = memo->textCursor();
-    cursor.setPosition(position);
-    memo->setTextCursor(cursor);
-}
-
 void TForm1::showPassword()
 {
-    m_notifier->message(QCoreApplication::applicationName(), m_ui->heslole->text(), BoxIcon::None);
+    m_dialogs->message(QCoreApplication::applicationName(), m_ui->heslole->text(), BoxIcon::None);
 }
 
 // ---- start-up ---------------------------------------------------------------------------
 
 TForm1::Outcome TForm1::FormCreate()
 {
-    // 1. A run under the update's file name only installs the new version.
+    // A run under the update's file name only installs the new version.
     if (m_options.executableName == kUpdateExecutable) {
         runReplacement();
         return Outcome::EndProgram;
     }
-    // 2. A leftover update copy goes; if it cannot, the next start tries again.
+    // A leftover update copy goes; if it cannot, the next start tries again.
     QFile::remove(programFolder() + kUpdateExecutable);
-    // 3.
     m_commandLine = CommandLine::parse(m_options.arguments);
     m_loginPrompt = m_commandLine.showLogin;
-    // 4.
-    m_backgroundwork = true;
-    // 5.
+    m_context->setBackgroundwork(true);
+
     m_store = m_settingsFile.read();
     m_binder.nactiini(m_store);
-    m_gatewayConfig = GatewayConfig::fromSettings(m_store);
+    m_context->setGatewayConfig(GatewayConfig::fromSettings(m_store));
     applyTrayOption();
-    // 6. Terms of use.
+
+    // Terms of use, until they are accepted once.
     if (m_store.value(kSetupSection, kLicenceKey, QStringLiteral("ne")) != QLatin1String("ano")) {
-        if (!m_notifier->question(dmText(31), dmText(32))) {
+        if (!m_dialogs->question(dmText(Txt::TermsCaption), dmText(Txt::TermsText))) {
             return Outcome::EndProgram;
         }
         m_store.setValue(kSetupSection, kLicenceKey, QStringLiteral("ano"));
     }
-    // 7. Window arrangement.
+
     m_ui->pc1->setCurrentWidget(m_ui->smsts);
     m_ui->pc1->setTabVisible(m_ui->pc1->indexOf(m_ui->sqlts), false);
-    // 8. History database and its schema.
+
     switch (openHistoryDatabase()) {
         case OpenOutcome::Opened:
             break;
@@ -316,16 +281,15 @@ TForm1::Outcome TForm1::FormCreate()
             m_grids->readLayout(*this);
             return Outcome::Run;
     }
-    // 9., 10. Background checks.
-    if (m_ui->kreditchb->isChecked() && m_backgroundwork) {
-        startCreditCheck();
+
+    if (m_ui->kreditchb->isChecked() && m_context->backgroundwork()) {
+        m_gatewayWork->startCreditCheck();
     }
     if (m_ui->noveverzechb->isChecked()) {
         startVersionCheck();
     }
-    // 11.
     applyCommandLine();
-    // 12. The first poll comes one interval after start-up.
+    // The first poll comes one interval after start-up.
     m_deliverytimer->setInterval(m_options.intervals.delivery);
     m_incomingtimer->setInterval(m_options.intervals.incoming);
     if (m_ui->deliverychb->isChecked()) {
@@ -334,8 +298,7 @@ TForm1::Outcome TForm1::FormCreate()
     if (m_ui->incomingchb->isChecked()) {
         m_incomingtimer->start();
     }
-    // 13.
-    applyBulkLayout();
+    m_recipients->zapnoutvypnouthromadne();
     m_grids->readLayout(*this);
     return Outcome::Run;
 }
@@ -358,15 +321,12 @@ OpenOutcome TForm1::openHistoryDatabase()
     request.showlogin = m_loginPrompt;
     request.settings = &m_store;
     request.settingsFile = &m_settingsFile;
-    request.notifier = m_notifier;
-    request.loginPrompt = m_options.loginPrompt;
-    if (request.loginPrompt == nullptr) {
-        m_loginDialog = std::make_unique<LoginDialog>(this);
-        request.loginPrompt = m_loginDialog.get();
-    }
+    request.notifier = m_dialogs;
+    request.loginPrompt = m_dialogs;
     request.outgoingq = outgoing;
     request.incomingq = incoming;
     m_database = m_history.open(request);
+    m_context->setEffectiveconstr(m_database.effectiveconstr);
     m_grids->attach(m_history.outgoingq(), m_history.incomingq());
 
     m_ui->acceschb->setChecked(m_database.options.acceschb);
@@ -380,43 +340,9 @@ OpenOutcome TForm1::openHistoryDatabase()
     return m_database.outcome;
 }
 
-GatewayClient TForm1::gatewayClient(bool interactive) const
-{
-    GatewayCredentials credentials;
-    credentials.login = m_ui->jmenole->text();
-    credentials.password = m_ui->heslole->text();
-    credentials.disableTrayHints = m_ui->disabletrayhintschb->isChecked();
-    return GatewayClient(m_gatewayConfig, credentials, interactive ? m_notifier : nullptr);
-}
-
-void TForm1::startCreditCheck()
-{
-    m_gatewayWork->startCreditCheck();
-}
-
-void TForm1::deliverytimerTimer()
-{
-    m_gatewayWork->deliverytimerTimer();
-}
-
-void TForm1::incomingtimerTimer()
-{
-    m_gatewayWork->incomingtimerTimer();
-}
-
-void TForm1::aktualizujpreceny()
-{
-    m_compose->aktualizujpreceny();
-}
-
 void TForm1::startVersionCheck()
 {
     // The update check worker is started by the update subsystem.
-}
-
-void TForm1::applyBulkLayout()
-{
-    m_compose->zapnoutvypnouthromadne();
 }
 
 void TForm1::applyCommandLine()
@@ -450,21 +376,13 @@ void TForm1::branajvgbExit()
     if (m_ui->incomingchb->isChecked() && !m_incomingtimer->isActive()) {
         m_incomingtimer->start();
     }
-    if (m_ui->kreditchb->isChecked() && m_backgroundwork) {
-        startCreditCheck();
+    if (m_ui->kreditchb->isChecked() && m_context->backgroundwork()) {
+        m_gatewayWork->startCreditCheck();
     }
 }
 
 void TForm1::onFocusChanged(QWidget* old, QWidget* now)
 {
-    if (old != nullptr && now != nullptr && old != now) {
-        if (old == m_ui->phonele) {
-            phoneleExit();
-        } else if ((old == m_ui->namecb || m_ui->namecb->isAncestorOf(old)) &&
-                   now != m_ui->namecb && !m_ui->namecb->isAncestorOf(now)) {
-            namecbExit();
-        }
-    }
     QWidget* group = m_ui->branajvgb;
     if (old != nullptr && now != nullptr && group->isAncestorOf(old) && !group->isAncestorOf(now)) {
         branajvgbExit();
@@ -499,13 +417,20 @@ void TForm1::onTrayActivated(QSystemTrayIcon::ActivationReason reason)
     }
 }
 
-// Handlers filled by the subsystems that own their behaviour.
+void TForm1::showKindOptions(const KindOptions& options)
+{
+    m_ui->acceschb->setChecked(options.acceschb);
+    m_ui->mssqlchb->setChecked(options.mssqlchb);
+}
+
+// Handlers; the components connect their own controls, these serve the program and its tests.
 void TForm1::smstsShow()
 {
     m_compose->smstsShow();
 }
 
 void TForm1::oprogramutsShow() {}
+
 void TForm1::phoneleExit()
 {
     m_compose->phoneleExit();
@@ -518,7 +443,7 @@ void TForm1::namecbExit()
 
 void TForm1::smsmemoKeyUp()
 {
-    aktualizujpreceny();
+    m_compose->aktualizujpreceny();
 }
 
 void TForm1::poslatbClick()
@@ -533,16 +458,27 @@ void TForm1::prerusitbClick()
 
 void TForm1::pridatbClick()
 {
-    m_compose->pridatbClick();
+    m_recipients->pridatbClick();
 }
 
 void TForm1::aktkreditsbClick()
 {
     m_gatewayWork->aktkreditsbClick();
 }
+
 void TForm1::seznamlbMouseUp()
 {
-    aktualizujpreceny();
+    m_compose->aktualizujpreceny();
+}
+
+void TForm1::deliverytimerTimer()
+{
+    m_gatewayWork->deliverytimerTimer();
+}
+
+void TForm1::incomingtimerTimer()
+{
+    m_gatewayWork->incomingtimerTimer();
 }
 
 void TForm1::deliverychbMouseUp()
@@ -557,23 +493,20 @@ void TForm1::incomingchbMouseUp()
 
 void TForm1::hromadnesmschbMouseUp()
 {
-    m_compose->hromadnesmschbReleased();
+    m_recipients->hromadnesmschbReleased();
 }
 
 void TForm1::acceschbMouseUp()
 {
-    const KindOptions options = zuvelo::acceschbMouseUp(m_ui->acceschb->isChecked(), *m_notifier);
-    m_ui->acceschb->setChecked(options.acceschb);
-    m_ui->mssqlchb->setChecked(options.mssqlchb);
+    showKindOptions(zuvelo::acceschbMouseUp(m_ui->acceschb->isChecked(), *m_dialogs));
 }
 
 void TForm1::mssqlchbMouseUp()
 {
-    const KindOptions options =
-        zuvelo::mssqlchbMouseUp(m_ui->mssqlchb->isChecked(), programFolder(), *m_notifier);
-    m_ui->acceschb->setChecked(options.acceschb);
-    m_ui->mssqlchb->setChecked(options.mssqlchb);
+    showKindOptions(
+        zuvelo::mssqlchbMouseUp(m_ui->mssqlchb->isChecked(), programFolder(), *m_dialogs));
 }
+
 void TForm1::colorMarkerReleased(QObject* marker)
 {
     m_grids->colorMarkerReleased(marker);
@@ -603,18 +536,18 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::FormClose()
 {
-    if (m_closing) {
+    if (m_context->closing()) {
         return;
     }
-    m_closing = true;
-    m_backgroundwork = false;
+    m_context->setClosing();
+    m_context->setBackgroundwork(false);
     m_deliverytimer->stop();
     m_incomingtimer->stop();
     try {
         m_binder.ulozini(m_store);
         m_settingsFile.write(m_store);
     } catch (const Error& error) {
-        m_notifier->message(dmText(0), error.text(), BoxIcon::Error);
+        m_dialogs->message(dmText(Txt::ErrorCaption), error.text(), BoxIcon::Error);
     }
     m_store.clear();
     m_grids->storeLayout(*this);  // a folder that cannot be written was reported just above

@@ -3,8 +3,6 @@
 #include "app/CommandLine.h"
 #include "app/FormOptions.h"
 #include "app/SettingsBinder.h"
-#include "gateway/GatewayClient.h"
-#include "gateway/GatewayConfig.h"
 #include "store/HistoryDatabase.h"
 #include "util/SettingsFile.h"
 #include "util/SettingsStore.h"
@@ -24,15 +22,16 @@ class TForm1;
 namespace zuvelo {
 
 class ComposeTab;
+struct KindOptions;
+class Dialogs;
 class GatewayWork;
 class HistoryGrids;
-class LoginDialog;
-class Notifier;
 class PopupMenus;
-class WidgetNotifier;
+class RecipientList;
+class WindowContext;
 
-// The main window: every control of the program, the start-up stages and the shutdown.
-// Handlers stay thin; the behaviour lives in the subsystems.
+// The main window: every control of the program, the start-up stages and the shutdown. It
+// builds the components that own the behaviour and wires them; its handlers are single calls.
 class TForm1 final : public QMainWindow
 {
     Q_OBJECT
@@ -55,17 +54,16 @@ public:
 
     bool startsHidden() const { return m_commandLine.invisible; }
     bool loginPrompt() const { return m_loginPrompt; }
-    bool backgroundwork() const { return m_backgroundwork; }
-    void setBackgroundwork(bool on) { m_backgroundwork = on; }
+    bool backgroundwork() const;
+    void setBackgroundwork(bool on);
     ThreadSlots& threadSlots() { return m_threads; }
     SettingsStore& settingsStore() { return m_store; }
-    Notifier& notifier() { return *m_notifier; }
     const FormOptions& options() const { return m_options; }
     HistoryDatabase& history() { return m_history; }
     const OpenResult& database() const { return m_database; }
-    // A gateway client with the login as the settings tab holds it now.
-    GatewayClient gatewayClient(bool interactive) const;
+    WindowContext& context() { return *m_context; }
     ComposeTab& compose() { return *m_compose; }
+    RecipientList& recipients() { return *m_recipients; }
     HistoryGrids& grids() { return *m_grids; }
 
 public slots:
@@ -106,24 +104,21 @@ protected:
 private:
     void buildStatusBar();
     void buildTimersAndTray();
+    void buildComponents();
     void connectHandlers();
     void fillLanguages();
     void applyLanguage();
     void applyTrayOption();
-    void limitMessageLength();
     void onFocusChanged(QWidget* old, QWidget* now);
     void onTrayActivated(QSystemTrayIcon::ActivationReason reason);
+    void showKindOptions(const KindOptions& options);
     void showPassword();
 
     // Start-up stages that other subsystems fill.
     void runReplacement();
     OpenOutcome openHistoryDatabase();
-    void startCreditCheck();
     void startVersionCheck();
-    void applyBulkLayout();
     void applyCommandLine();
-
-    void aktualizujpreceny();
 
     // Waits for running workers without blocking the event loop; false if some still run.
     bool waitForWorkers(std::chrono::milliseconds grace);
@@ -135,24 +130,23 @@ private:
     QTimer* m_incomingtimer = nullptr;
     QSystemTrayIcon* m_trayicon = nullptr;
     std::unique_ptr<PopupMenus> m_menus;
-    std::unique_ptr<WidgetNotifier> m_ownNotifier;
-    Notifier* m_notifier = nullptr;
-    std::unique_ptr<LoginDialog> m_loginDialog;
-    std::unique_ptr<ComposeTab> m_compose;
+    std::unique_ptr<Dialogs> m_ownDialogs;
+    Dialogs* m_dialogs = nullptr;
 
     CommandLine m_commandLine;
     bool m_loginPrompt = false;
-    bool m_backgroundwork = false;
-    bool m_closing = false;
     SettingsFile m_settingsFile;
     SettingsStore m_store;
     SettingsBinder m_binder;
     // The grids' models are children of the window and so outlive the database.
     HistoryDatabase m_history;
-    std::unique_ptr<HistoryGrids> m_grids;
-    std::unique_ptr<GatewayWork> m_gatewayWork;
     OpenResult m_database;
-    GatewayConfig m_gatewayConfig;
+    std::unique_ptr<WindowContext> m_context;
+    std::unique_ptr<HistoryGrids> m_grids;
+    std::unique_ptr<RecipientList> m_recipients;
+    std::unique_ptr<ComposeTab> m_compose;
+    std::unique_ptr<GatewayWork> m_gatewayWork;
+    // Destroyed first: a worker still running is let go before anything it may point at.
     ThreadSlots m_threads;
 };
 

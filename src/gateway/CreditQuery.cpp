@@ -45,7 +45,7 @@ Tinfo getcredit(const GatewayClient& client)
     QDomDocument document;
     const QDomElement root = parseReplyRoot(reply.text, document);
     if (root.isNull()) {
-        info.statusmessage = dmText(gatewaytext::kBadXml);
+        info.statusmessage = dmText(Txt::BadXml);
         return info;
     }
     const QDomElement credit = root.firstChildElement(QStringLiteral("credit"));

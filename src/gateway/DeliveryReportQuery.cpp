@@ -5,7 +5,7 @@
 #include "gateway/GatewayText.h"
 #include "gateway/GatewayValues.h"
 #include "gateway/GatewayXml.h"
-#include "gateway/HistoryStatement.h"
+#include "store/HistoryTables.h"
 #include "util/Dm.h"
 #include "util/Error.h"
 
@@ -13,15 +13,6 @@ namespace zuvelo {
 namespace {
 
 namespace err = gatewayerror;
-namespace txt = gatewaytext;
-
-const QString kCountOutgoing =
-    QStringLiteral("select count(*) from outgoing where messageid=:pmessageid");
-const QString kWriteReport = QStringLiteral(
-    "update outgoing set delivered=:pdelivered, description=:pdescription, status=:pstatus "
-    "where messageid=:pmessageid");
-const QString kWritePending = QStringLiteral(
-    "update outgoing set description=:pdescription, status=:pstatus where messageid=:pmessageid");
 
 constexpr int kFirstUndelivered = 32;
 constexpr int kFirstFinalUndelivered = 64;
@@ -30,7 +21,7 @@ constexpr int kFirstFinalUndelivered = 64;
 int outgoingRows(const QSqlDatabase& db, const QString& idmessage)
 {
     try {
-        return countRows(db, kCountOutgoing, idmessage);
+        return historytables::countOutgoing(db, idmessage);
     } catch (const Error&) {
         return -1;
     }
@@ -70,19 +61,15 @@ void handleReport(const GatewayClient& client, const QSqlDatabase& db, const QSt
     report.idmessage = childText(item, QStringLiteral("id"));
     report.description = childText(item, QStringLiteral("description"));
     report.status = wholeNumber(childText(item, QStringLiteral("status")));
-    report.statusmessage = dmText(txt::kGatewayMessage) + report.description;
+    report.statusmessage = dmText(Txt::GatewayMessage) + report.description;
     report.delivery_timestamp = caszbrany(childText(item, QStringLiteral("delivery_timestamp")));
 
     const int status = report.status;
-    const QVariant description = sqlText(report.description);
     if (status < kFirstUndelivered) {
         if (outgoingRows(db, idmessage) >= 1) {
             try {
-                runStatement(db, kWriteReport,
-                             {{":pdelivered", sqlDateTime(report.delivery_timestamp)},
-                              {":pdescription", description},
-                              {":pstatus", status},
-                              {":pmessageid", sqlText(idmessage)}});
+                historytables::writeReport(db, idmessage, report.delivery_timestamp,
+                                           report.description, status);
             } catch (const Error& e) {
                 failAt(client, report, err::kDeliveredWrite3, e);
                 return;  // not confirmed
@@ -99,20 +86,13 @@ void handleReport(const GatewayClient& client, const QSqlDatabase& db, const QSt
         }
     } else if (status > kFirstUndelivered && status < kFirstFinalUndelivered) {
         try {
-            runStatement(db, kWritePending,
-                         {{":pdescription", description},
-                          {":pstatus", status},
-                          {":pmessageid", sqlText(idmessage)}});
+            historytables::writePending(db, idmessage, report.description, status);
         } catch (const Error& e) {
             failAt(client, report, err::kPendingWrite5, e);
         }
     } else {
         try {
-            runStatement(db, kWriteReport,
-                         {{":pdelivered", sqlDateTime(QDateTime())},
-                          {":pdescription", description},
-                          {":pstatus", status},
-                          {":pmessageid", sqlText(idmessage)}});
+            historytables::writeReport(db, idmessage, QDateTime(), report.description, status);
         } catch (const Error& e) {
             failAt(client, report, err::kUndeliveredWrite6, e);
         }
@@ -126,13 +106,13 @@ tdelivery getdeliveryreport(const GatewayClient& client, const QSqlDatabase& db,
 {
     tdelivery report;
     if (!client.connectivityStep()) {
-        report.statusmessage = err::kOffline0 + dmText(txt::kNoConnection);
+        report.statusmessage = err::kOffline0 + dmText(Txt::NoConnection);
         return report;
     }
     // A count that fails (-1) does not stop the query.
     if (outgoingRows(db, idmessage) == 0) {
-        client.errorBox(dmText(txt::kUnknownReportId));
-        report.statusmessage = dmText(txt::kUnknownReportId);
+        client.errorBox(dmText(Txt::UnknownReportId));
+        report.statusmessage = dmText(Txt::UnknownReportId);
         return report;
     }
 

@@ -35,10 +35,10 @@ QString regionalDateTimeText(const QDateTime& when)
     return locale.toString(when, format);
 }
 
-void appendExchangeLog(const QString& text)
+void appendExchangeLog(const QDateTime& when, const QString& text)
 {
-    appendline(programFolder() + kExchangeLog, regionalDateTimeText(QDateTime::currentDateTime()) +
-                                                   QLatin1StringView("\r\n") + text);
+    appendline(programFolder() + kExchangeLog,
+               regionalDateTimeText(when) + QLatin1StringView("\r\n") + text);
 }
 
 }  // namespace zuvelo

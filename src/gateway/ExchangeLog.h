@@ -9,8 +9,8 @@ namespace zuvelo {
 // part that Qt's long time format carries.
 QString regionalDateTimeText(const QDateTime& when);
 
-// Appends one entry to the exchange log "zuvelo.log" in the program folder: the current local
-// date and time, CR LF, the text, CR LF. Throws Error when the file cannot be written.
-void appendExchangeLog(const QString& text);
+// Appends one entry to the exchange log "zuvelo.log" in the program folder: the local date and
+// time `when`, CR LF, the text, CR LF. Throws Error when the file cannot be written.
+void appendExchangeLog(const QDateTime& when, const QString& text);
 
 }  // namespace zuvelo

@@ -24,16 +24,16 @@ namespace {
 struct CodeBox
 {
     QLatin1StringView code;
-    int text;
+    Txt text;
 };
 constexpr std::array<CodeBox, 7> kCodeBoxes = {{
-    {QLatin1StringView("400;1"), 7},
-    {QLatin1StringView("400;2"), 8},
-    {QLatin1StringView("400"), 9},
-    {QLatin1StringView("401"), 10},
-    {QLatin1StringView("401;1"), 45},
-    {QLatin1StringView("402"), 11},
-    {QLatin1StringView("503"), 12},
+    {QLatin1StringView("400;1"), Txt::WrongNumber},
+    {QLatin1StringView("400;2"), Txt::TextMissing},
+    {QLatin1StringView("400"), Txt::UnknownAction},
+    {QLatin1StringView("401"), Txt::LoginRefused},
+    {QLatin1StringView("401;1"), Txt::AccountBlocked},
+    {QLatin1StringView("402"), Txt::NoCredit},
+    {QLatin1StringView("503"), Txt::GatewayError},
 }};
 
 QByteArray encoded(const QString& text)
@@ -50,8 +50,11 @@ bool confirmation(GatewayEndpoint endpoint)
 }  // namespace
 
 GatewayClient::GatewayClient(GatewayConfig config, GatewayCredentials credentials,
-                             Notifier* notifier)
-    : m_config(std::move(config)), m_credentials(std::move(credentials)), m_notifier(notifier)
+                             Notifier* notifier, const Clock& clock)
+    : m_config(std::move(config)),
+      m_credentials(std::move(credentials)),
+      m_notifier(notifier),
+      m_clock(&clock)
 {}
 
 bool GatewayClient::connectivityStep() const
@@ -59,7 +62,7 @@ bool GatewayClient::connectivityStep() const
     if (isonline()) {
         return true;
     }
-    warningBox(dmText(gatewaytext::kNoConnection));
+    warningBox(dmText(Txt::NoConnection));
     return false;
 }
 
@@ -120,21 +123,21 @@ GatewayClient::Reply GatewayClient::exchange(GatewayEndpoint endpoint, const QSt
 void GatewayClient::log(const QString& text) const
 {
     if (interactive()) {
-        appendExchangeLog(text);
+        appendExchangeLog(m_clock->now(), text);
     }
 }
 
 void GatewayClient::errorBox(const QString& text) const
 {
     if (m_notifier != nullptr) {
-        m_notifier->message(dmText(gatewaytext::kErrorCaption), text, BoxIcon::Error);
+        m_notifier->message(dmText(Txt::ErrorCaption), text, BoxIcon::Error);
     }
 }
 
 void GatewayClient::warningBox(const QString& text) const
 {
     if (m_notifier != nullptr) {
-        m_notifier->message(dmText(gatewaytext::kWarningCaption), text, BoxIcon::Warning);
+        m_notifier->message(dmText(Txt::WarningCaption), text, BoxIcon::Warning);
     }
 }
 
@@ -157,7 +160,7 @@ std::optional<GatewayClient::StatusReply> GatewayClient::handleStatusReply(
     }
     if (const QDomElement message = root.firstChildElement(QStringLiteral("message"));
         !message.isNull()) {
-        status.message = dmText(gatewaytext::kGatewayMessage) + QLatin1Char(' ') + message.text();
+        status.message = dmText(Txt::GatewayMessage) + QLatin1Char(' ') + message.text();
         if (m_notifier != nullptr) {
             m_notifier->statusText(0, status.message);
             if (!m_credentials.disableTrayHints) {

@@ -2,6 +2,7 @@
 
 #include "gateway/GatewayConfig.h"
 #include "gateway/GatewayCredentials.h"
+#include "util/Clock.h"
 
 #include <QByteArray>
 #include <QString>
@@ -46,7 +47,7 @@ public:
     };
 
     GatewayClient(GatewayConfig config, GatewayCredentials credentials,
-                  Notifier* notifier = nullptr);
+                  Notifier* notifier = nullptr, const Clock& clock = Clock::system());
 
     bool interactive() const { return m_notifier != nullptr; }
     const GatewayConfig& config() const { return m_config; }
@@ -80,6 +81,7 @@ private:
     GatewayConfig m_config;
     GatewayCredentials m_credentials;
     Notifier* m_notifier;
+    const Clock* m_clock;  // dates the exchange log's entries
 };
 
 }  // namespace zuvelo

@@ -35,24 +35,4 @@ inline constexpr QLatin1StringView kSendStatusNoRoot35{"error (35):"};
 
 }  // namespace gatewayerror
 
-// Message texts the gateway operations show.
-namespace gatewaytext {
-
-inline constexpr int kErrorCaption = 0;
-inline constexpr int kWarningCaption = 2;
-inline constexpr int kInvalidLogin = 3;
-inline constexpr int kInvalidPassword = 4;
-inline constexpr int kNoConnection = 5;
-inline constexpr int kSent = 6;
-inline constexpr int kUnknownReportId = 21;
-inline constexpr int kInvalidNumber = 23;
-inline constexpr int kGatewayMessage = 25;
-inline constexpr int kNoNewIncoming = 26;
-inline constexpr int kBadXml = 30;
-inline constexpr int kAnswerFetched = 51;
-inline constexpr int kIncomingFetched = 52;
-inline constexpr int kCreditUpdated = 53;
-
-}  // namespace gatewaytext
-
 }  // namespace zuvelo

@@ -12,7 +12,6 @@ namespace zuvelo {
 namespace {
 
 namespace err = gatewayerror;
-namespace txt = gatewaytext;
 
 void failAt(const GatewayClient& client, Tincoming& r, QLatin1StringView literal, const Error& e)
 {
@@ -28,17 +27,17 @@ void readMessage(const GatewayClient& client, bool confirm, const QString& decod
     const QDomElement root = parseReplyRoot(decodedReply, document);
     const QDomNode item = root.firstChild();
     if (item.isNull()) {
-        r.statusmessage = dmText(txt::kNoNewIncoming);
+        r.statusmessage = dmText(Txt::NoNewIncoming);
         return;
     }
     // In this order: a time stamp that fails leaves the fields read before it.
     const QString type = childText(item, QStringLiteral("type"));
     if (type == kAnswerMessageType) {
         r.in_reply_to = childText(item, QStringLiteral("in_reply_to"));
-        r.statusmessage = dmText(txt::kAnswerFetched);
+        r.statusmessage = dmText(Txt::AnswerFetched);
     }
     if (type == kIncomingMessageType) {
-        r.statusmessage = dmText(txt::kIncomingFetched);
+        r.statusmessage = dmText(Txt::IncomingFetched);
     }
     r.typ = type;
     r.idmessage = childText(item, QStringLiteral("id"));
@@ -72,7 +71,7 @@ Tincoming getincoming(const GatewayClient& client, bool confirm)
 {
     Tincoming r;
     if (!client.connectivityStep()) {
-        r.statusmessage = err::kOffline0 + dmText(txt::kNoConnection);
+        r.statusmessage = err::kOffline0 + dmText(Txt::NoConnection);
         return r;
     }
     GatewayClient::Reply reply;

@@ -5,7 +5,7 @@
 #include "gateway/GatewayText.h"
 #include "gateway/GatewayValues.h"
 #include "gateway/GatewayXml.h"
-#include "gateway/HistoryStatement.h"
+#include "store/HistoryTables.h"
 #include "util/Dm.h"
 #include "util/Error.h"
 #include "util/Trim.h"
@@ -33,18 +33,8 @@ void recordAccepted(const QDomElement& root, const QSqlDatabase& db, const QStri
     outcome.price = narodnifloatstring(priceText);
     const QDateTime sent = caszbrany(childText(message, QStringLiteral("send_at")));
     const QString messageid = childText(message, QStringLiteral("id"));
-    runStatement(db,
-                 QStringLiteral("insert into outgoing(name,phone,sms,sent,messageid,price,credit,"
-                                "status) values (:pname,:pphone,:psms,:psent,:pmessageid,:pprice,"
-                                ":pcredit,:pstatus)"),
-                 {{":pname", sqlText(name)},
-                  {":pphone", sqlText(number)},
-                  {":psms", sqlText(sms)},
-                  {":psent", sqlDateTime(sent)},
-                  {":pmessageid", sqlText(messageid)},
-                  {":pprice", nodevaluetofloat(priceText)},
-                  {":pcredit", nodevaluetofloat(creditText)},
-                  {":pstatus", kStatusSent}});
+    historytables::insertSent(db, {name, number, sms, sent, messageid, nodevaluetofloat(priceText),
+                                   nodevaluetofloat(creditText), kStatusSent});
 }
 
 }  // namespace
@@ -94,27 +84,26 @@ SendOutcome sendsms(const GatewayClient& client, const QSqlDatabase& db, const Q
                     const QString& phone, const QString& sms)
 {
     namespace err = gatewayerror;
-    namespace txt = gatewaytext;
-    SendOutcome outcome;
+        SendOutcome outcome;
     QString number = phone;
     number.remove(QLatin1Char(' '));  // other white space stays and fails the format test
 
     if (!client.connectivityStep()) {
-        outcome.result = err::kSendOffline31 + dmText(txt::kNoConnection);
+        outcome.result = err::kSendOffline31 + dmText(Txt::NoConnection);
         return outcome;
     }
     if (!platnecislo(number)) {
-        client.errorBox(dmText(txt::kInvalidNumber));
-        outcome.result = err::kSendNumberFormat30 + dmText(txt::kInvalidNumber);
+        client.errorBox(dmText(Txt::InvalidNumber));
+        outcome.result = err::kSendNumberFormat30 + dmText(Txt::InvalidNumber);
         return outcome;
     }
     // Lengths as typed, before trimming.
     if (client.credentials().login.size() < kMinimumCredentialLength) {
-        client.warningBox(dmText(txt::kInvalidLogin));
+        client.warningBox(dmText(Txt::InvalidLogin));
         return outcome;
     }
     if (client.credentials().password.size() < kMinimumCredentialLength) {
-        client.warningBox(dmText(txt::kInvalidPassword));
+        client.warningBox(dmText(Txt::InvalidPassword));
         return outcome;
     }
 
@@ -141,10 +130,10 @@ SendOutcome sendsms(const GatewayClient& client, const QSqlDatabase& db, const Q
                     return outcome;
                 }
                 recordAccepted(root, db, name, number, sms, outcome);
-                outcome.result = dmText(txt::kSent);
+                outcome.result = dmText(Txt::Sent);
             } catch (const Error& e) {
                 client.errorBox(e.text());
-                outcome.result = err::kSendData34 + dmText(txt::kNoConnection);
+                outcome.result = err::kSendData34 + dmText(Txt::NoConnection);
             }
             break;
         case ReplyShape::Status:
@@ -152,7 +141,7 @@ SendOutcome sendsms(const GatewayClient& client, const QSqlDatabase& db, const Q
             if (const auto status = client.handleStatusReply(reply.text)) {
                 outcome.result = status->message;
             } else {
-                outcome.result = err::kSendStatusNoRoot35 + dmText(txt::kBadXml);
+                outcome.result = err::kSendStatusNoRoot35 + dmText(Txt::BadXml);
             }
             break;
         case ReplyShape::Other:

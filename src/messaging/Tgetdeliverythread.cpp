@@ -3,51 +3,10 @@
 #include "gateway/DeliveryReportQuery.h"
 #include "messaging/HandOver.h"
 #include "store/DatabaseConnection.h"
-#include "store/HistoryRoutines.h"
+#include "store/HistoryTables.h"
 #include "util/Dm.h"
-#include "util/Error.h"
-
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <vector>
 
 namespace zuvelo {
-namespace {
-
-struct Waiting
-{
-    QString messageid;
-    QString name;
-    QString phone;
-};
-
-std::vector<Waiting> selectWaiting(const QSqlDatabase& db, std::chrono::hours lookBack)
-{
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("select * from outgoing where status>:pstatus and sent>:psent"));
-    query.bindValue(QStringLiteral(":pstatus"), 31);
-    query.bindValue(QStringLiteral(":psent"),
-                    dbDateTime(QDateTime::currentDateTime().addSecs(
-                        -std::chrono::duration_cast<std::chrono::seconds>(lookBack).count())));
-    if (!query.exec()) {
-        throw Error(query.lastError().text());
-    }
-    // Read whole before any report writes to the same table.
-    std::vector<Waiting> rows;
-    const QSqlRecord record = query.record();
-    const int id = record.indexOf(QStringLiteral("messageid"));
-    const int name = record.indexOf(QStringLiteral("name"));
-    const int phone = record.indexOf(QStringLiteral("phone"));
-    while (query.next()) {
-        rows.push_back({query.value(id).toString(), query.value(name).toString(),
-                        query.value(phone).toString()});
-    }
-    return rows;
-}
-
-}  // namespace
 
 Tgetdeliverythread::Tgetdeliverythread(QObject* context, Window window, std::chrono::hours lookBack)
     : m_context(context), m_window(std::move(window)), m_lookBack(lookBack)
@@ -64,9 +23,12 @@ void Tgetdeliverythread::run()
     try {
         const auto connection = DatabaseConnection::forWorker(con, mssql);
         vysledek.clear();
-        const std::vector<Waiting> rows = selectWaiting(connection->database(), m_lookBack);
-        vysledek = rows.empty() ? dmText(29) : QString::number(rows.size());
-        for (const Waiting& row : rows) {
+        const std::vector<historytables::WaitingReport> rows = historytables::waitingReports(
+            connection->database(),
+            settings->now.addSecs(
+                -std::chrono::duration_cast<std::chrono::seconds>(m_lookBack).count()));
+        vysledek = rows.empty() ? dmText(Txt::NoNewReports) : QString::number(rows.size());
+        for (const historytables::WaitingReport& row : rows) {
             if (row.messageid.size() <= 3) {
                 continue;  // too short to be a gateway id
             }

@@ -3,6 +3,7 @@
 #include "gateway/GatewayClient.h"
 #include "gateway/tdelivery.h"
 
+#include <QDateTime>
 #include <QPointer>
 #include <QThread>
 #include <chrono>
@@ -24,6 +25,7 @@ public:
         QString con;  // the history's connection string
         bool mssql = false;
         GatewayClient client;
+        QDateTime now;  // the look-back ends here
     };
     // The hand-overs, each run on the window's thread while the worker waits.
     struct Window

@@ -94,8 +94,8 @@ OpenOutcome HistoryDatabase::openHost(const OpenRequest& request, OpenResult& re
     Notifier& notifier = *request.notifier;
     const QString file = hostConnectionFile(programFolder());
     if (file.isEmpty()) {
-        if (!notifier.question(dmText(14), dmText(70)) || switchToLocalFile(request)) {
-            notifier.message(dmText(1), dmText(37), BoxIcon::Information);
+        if (!notifier.question(dmText(Txt::QuestionCaption), dmText(Txt::HostFileMissing)) || switchToLocalFile(request)) {
+            notifier.message(dmText(Txt::InformationCaption), dmText(Txt::EndingNow), BoxIcon::Information);
         }
         return OpenOutcome::EndProgram;
     }
@@ -107,7 +107,7 @@ OpenOutcome HistoryDatabase::openHost(const OpenRequest& request, OpenResult& re
     }
     constr = repairSqlncliQuotes(constr);
     if (!namesCatalog(constr)) {
-        notifier.message(dmText(0), dmText(71), BoxIcon::Warning);
+        notifier.message(dmText(Txt::ErrorCaption), dmText(Txt::HostNamesNoDatabase), BoxIcon::Warning);
         return OpenOutcome::EndProgram;
     }
     result.effectiveconstr = constr;
@@ -132,9 +132,9 @@ OpenOutcome HistoryDatabase::openHost(const OpenRequest& request, OpenResult& re
 OpenOutcome HistoryDatabase::hostOpenFailed(const OpenRequest& request, const QString& cause)
 {
     Notifier& notifier = *request.notifier;
-    notifier.message(dmText(0), dmText(35) + QLatin1Char(' ') + cause, BoxIcon::Error);
-    if (notifier.question(dmText(14), dmText(36)) && switchToLocalFile(request)) {
-        notifier.message(dmText(1), dmText(37), BoxIcon::Information);
+    notifier.message(dmText(Txt::ErrorCaption), dmText(Txt::HostConnectFailed) + QLatin1Char(' ') + cause, BoxIcon::Error);
+    if (notifier.question(dmText(Txt::QuestionCaption), dmText(Txt::OfferLocalDatabase)) && switchToLocalFile(request)) {
+        notifier.message(dmText(Txt::InformationCaption), dmText(Txt::EndingNow), BoxIcon::Information);
     }
     return OpenOutcome::EndProgram;
 }
@@ -151,7 +151,7 @@ bool HistoryDatabase::switchToLocalFile(const OpenRequest& request)
         return true;
     } catch (const Error& error) {
         // Telling the user the next start will differ would then be untrue.
-        request.notifier->message(dmText(0), error.text(), BoxIcon::Error);
+        request.notifier->message(dmText(Txt::ErrorCaption), error.text(), BoxIcon::Error);
         return false;
     }
 }
@@ -162,7 +162,7 @@ OpenOutcome HistoryDatabase::openLocal(const OpenRequest& request, OpenResult& r
     const QString path = localFilePath(programFolder());
     if (!QFileInfo::exists(path)) {
         if (const QString failure = createlocalfile(path); !failure.isEmpty()) {
-            notifier.message(dmText(0), dmText(18) + QLatin1Char(' ') + failure, BoxIcon::Error);
+            notifier.message(dmText(Txt::ErrorCaption), dmText(Txt::DatabaseNotCreated) + QLatin1Char(' ') + failure, BoxIcon::Error);
             return OpenOutcome::EndProgram;
         }
     }
@@ -179,7 +179,7 @@ OpenOutcome HistoryDatabase::openLocal(const OpenRequest& request, OpenResult& r
         }
         m_connection = std::make_unique<DatabaseConnection>(constr);
     } catch (const Error& error) {
-        notifier.message(dmText(0), dmText(19) + QLatin1Char(' ') + error.text(), BoxIcon::Error);
+        notifier.message(dmText(Txt::ErrorCaption), dmText(Txt::CannotConnect) + QLatin1Char(' ') + error.text(), BoxIcon::Error);
         return OpenOutcome::EndProgram;
     }
     return OpenOutcome::Opened;
@@ -194,7 +194,7 @@ OpenOutcome HistoryDatabase::updateSchema(const OpenRequest& request, OpenResult
     QSqlQuery command(db);
     // Creating a table or migrating it fails with the database's own text in an error box.
     const auto failed = [&](OpenOutcome outcome) {
-        notifier.message(dmText(0), sqlErrorText(command.lastError()), BoxIcon::Error);
+        notifier.message(dmText(Txt::ErrorCaption), sqlErrorText(command.lastError()), BoxIcon::Error);
         return outcome;
     };
     try {

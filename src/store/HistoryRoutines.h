@@ -1,9 +1,7 @@
 #pragma once
 
-#include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
-#include <QVariant>
 
 class QSqlQueryModel;
 
@@ -26,13 +24,5 @@ int smsexistuje(const QSqlDatabase& db, const QString& messageid, const QString&
 // Runs the model's statement again and returns the row to make current: currentRow, or the
 // last row when the table has shrunk meanwhile, or -1 when there is none.
 int reopenkeepposition(QSqlQueryModel& model, const QSqlDatabase& db, int currentRow);
-
-// A date-time as it must be bound: in local time. SQLite keeps it as ISO text, which compares
-// correctly only when every value was bound the same way.
-inline QVariant dbDateTime(const QDateTime& value)
-{
-    return value.isValid() ? QVariant(value.toLocalTime())
-                           : QVariant(QMetaType(QMetaType::QDateTime));
-}
 
 }  // namespace zuvelo

@@ -2,6 +2,7 @@
 
 #include "util/LanguageFile.h"
 #include "util/Lexicon.h"
+#include "util/Texts.h"
 
 #include <QHash>
 #include <QObject>
@@ -52,9 +53,9 @@ private:
 };
 
 // The catalogue text of an entry in the current language.
-inline QString dmText(int entry)
+inline QString dmText(Txt entry)
 {
-    return Dm::instance().text(entry);
+    return Dm::instance().text(static_cast<int>(entry));
 }
 
 }  // namespace zuvelo

@@ -8,7 +8,7 @@ namespace zuvelo::bench {
 
 // Shows nothing, so an interactive call runs as in the program; a box is counted and printed,
 // since a benchmark that meets one is measuring the wrong thing.
-class BenchNotifier final : public Notifier
+class BenchNotifier : public virtual Notifier
 {
 public:
     void message(const QString& caption, const QString& text, BoxIcon) override

@@ -2,11 +2,13 @@
 // a long recipient list, and a bulk send through the window compared with the bare sendsms loop.
 // Prints figures only. Usage: bench_compose [entries=10000] [messages=1000]
 
-#include "app/ComposeTab.h"
+#include "messaging/ui/ComposeTab.h"
+#include "recipients/ui/RecipientList.h"
+#include "widgets/WindowContext.h"
 #include "app/TForm1.h"
-#include "app/ValueLabel.h"
+#include "widgets/ValueLabel.h"
 #include "common/GatewaySim.h"
-#include "common/ScriptedNotifier.h"
+#include "common/ScriptedDialogs.h"
 #include "common/TestFolder.h"
 #include "gateway/SendRequest.h"
 #include "store/LoginPrompt.h"
@@ -38,10 +40,10 @@ QByteArray settingsFor(const test::GatewaySimProcess& sim)
            "\r\ncafile=" + QByteArray::fromStdString(test::GatewaySimProcess::caFile()) + "\r\n";
 }
 
-std::unique_ptr<TForm1> makeWindow(test::ScriptedNotifier& notifier)
+std::unique_ptr<TForm1> makeWindow(test::ScriptedDialogs& notifier)
 {
     FormOptions options;
-    options.notifier = &notifier;
+    options.dialogs = &notifier;
     options.exitProcess = [] {};
     options.quit = [] {};
     auto form = std::make_unique<TForm1>(std::move(options));
@@ -67,7 +69,7 @@ int main(int argc, char** argv)
     test::TestFolder folder;
     folder.write("zuvelo.ini", settingsFor(sim));
     Dm dm(QDir(ZUVELO_SOURCE_DIR).filePath("lng"));
-    test::ScriptedNotifier notifier;
+    test::ScriptedDialogs notifier;
     auto form = makeWindow(notifier);
     ComposeTab& compose = form->compose();
     form->findChild<QPlainTextEdit*>("smsmemo")->setPlainText(QString(200, 'x'));
@@ -104,7 +106,7 @@ int main(int argc, char** argv)
     const int left = compose.recipients().seznamcount();
 
     // The same number of sends in a bare loop on the same history and gateway.
-    const GatewayClient client = form->gatewayClient(false);
+    const GatewayClient client = form->context().gateway(false);
     const QSqlDatabase db = form->history().database();
     timer.restart();
     for (int i = 0; i < messages; ++i) {

@@ -8,7 +8,7 @@
 #include "gateway/ExchangeLog.h"
 #include "gateway/GatewayClient.h"
 #include "gateway/GatewayXml.h"
-#include "gateway/HistoryStatement.h"
+#include "store/SqlStatement.h"
 #include "gateway/SendRequest.h"
 #include "util/Dm.h"
 #include "util/NetState.h"
@@ -44,7 +44,7 @@ double sendsmsLoop(const GatewayClient& client, const QSqlDatabase& db, int coun
             sendsms(client, db, QStringLiteral("Jan Novák"), QStringLiteral("777 123 456"),
                     QStringLiteral("Oprava je hotová, můžete si ji "
                                    "vyzvednout. Servis & spol."));
-        if (outcome.result != dmText(6)) {
+        if (outcome.result != dmText(Txt::Sent)) {
             std::fprintf(stderr, "send %d failed: %s\n", i, qPrintable(outcome.result));
             std::exit(1);
         }
@@ -99,7 +99,7 @@ void componentCosts(const HistoryFixture& history, const QString& body, int coun
         "<send_at>20240131235959</send_at></message></messages>");
     const auto t0 = Clock::now();
     for (int i = 0; i < count; ++i) {
-        appendExchangeLog(body);
+        appendExchangeLog(QDateTime::currentDateTime(), body);
     }
     const auto t1 = Clock::now();
     for (int i = 0; i < count; ++i) {

@@ -3,9 +3,10 @@
 // indexed and on an unindexed column; and, for comparison, what fetching every row would cost.
 // Prints figures only.
 
-#include "BenchNotifier.h"
+#include "BenchDialogs.h"
 #include "history/ui/HistoryGridModel.h"
 #include "history/ui/HistoryGrids.h"
+#include "store/SqlStatement.h"
 #include "store/HistoryDatabase.h"
 #include "store/HistoryRoutines.h"
 #include "util/Dm.h"
@@ -90,7 +91,7 @@ void fill(const QSqlDatabase& db)
         query.bindValue(QStringLiteral(":psms"),
                         QStringLiteral("Vaše zakázka %1 je připravena k vyzvednutí.").arg(i));
         query.bindValue(QStringLiteral(":psent"),
-                        dbDateTime(now.addSecs(-span + span * i / kRows)));
+                        sqlDateTime(now.addSecs(-span + span * i / kRows)));
         query.bindValue(QStringLiteral(":pmessageid"), QString::number(i));
         query.bindValue(QStringLiteral(":pprice"), 1.1);
         query.bindValue(QStringLiteral(":pcredit"), 1000.0 - (i % 1000));
@@ -134,7 +135,7 @@ int main(int argc, char** argv)
     const Dm dm{QString()};
     QTemporaryDir folder;
     setProgramFolder(folder.path());
-    bench::BenchNotifier notifier;
+    bench::BenchDialogs notifier;
     SettingsStore settings;
     const SettingsFile settingsFile(folder.path());
 
@@ -178,7 +179,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const double opened = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    HistoryGrids grids(*outgoinggrid, *incominggrid, notifier, markers);
+    HistoryGrids grids(*outgoinggrid, *incominggrid, markers, notifier);
     grids.attach(history.outgoingq(), history.incomingq());
     const double attached = static_cast<double>(timer.nsecsElapsed()) / 1e6;
 

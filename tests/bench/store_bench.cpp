@@ -3,6 +3,7 @@
 // the whole table. Prints figures only.
 
 #include "BenchNotifier.h"
+#include "store/SqlStatement.h"
 #include "store/HistoryDatabase.h"
 #include "store/HistoryRoutines.h"
 #include "store/HistorySchema.h"
@@ -54,7 +55,7 @@ void fill(const QSqlDatabase& db)
         query.bindValue(":pphone", QStringLiteral("+420%1").arg(600000000 + i % 5000));
         query.bindValue(":psms",
                         QStringLiteral("Vaše zakázka %1 je připravena k vyzvednutí.").arg(i));
-        query.bindValue(":psent", dbDateTime(sent));
+        query.bindValue(":psent", sqlDateTime(sent));
         query.bindValue(":pmessageid", QStringLiteral("%1").arg(i, 10, 10, QLatin1Char('0')));
         query.bindValue(":pprice", 1.1);
         query.bindValue(":pcredit", 1000.0 - (i % 1000));
@@ -72,7 +73,7 @@ void printPlan(const char* label, const QString& statement)
     QSqlQuery query(g_db);
     query.prepare("explain query plan " + statement);
     query.bindValue(":pstatus", 31);
-    query.bindValue(":psent", dbDateTime(g_now.addDays(-30)));
+    query.bindValue(":psent", sqlDateTime(g_now.addDays(-30)));
     query.bindValue(":pmessageid", QStringLiteral("x"));
     query.exec();
     while (query.next()) {
@@ -88,7 +89,7 @@ void selection(benchmark::State& state, const char* hint)
     qint64 rows = 0;
     for (auto _ : state) {
         query.bindValue(":pstatus", 31);
-        query.bindValue(":psent", dbDateTime(g_now.addDays(-30)));
+        query.bindValue(":psent", sqlDateTime(g_now.addDays(-30)));
         query.exec();
         rows = 0;
         while (query.next()) {

@@ -1,10 +1,8 @@
 #pragma once
 
 #include "app/TForm1.h"
-#include "common/ScriptedGridDialogs.h"
-#include "common/ScriptedNotifier.h"
+#include "common/ScriptedDialogs.h"
 #include "common/TestFolder.h"
-#include "store/LoginPrompt.h"
 #include "util/Dm.h"
 #include "util/NetState.h"
 
@@ -16,20 +14,7 @@
 
 namespace zuvelo::test {
 
-// Answers the database login with what it was offered, and counts the questions.
-class ScriptedLogin final : public LoginPrompt
-{
-public:
-    std::optional<Credentials> ask(const QString&, const QString& user,
-                                   const QString& password) override
-    {
-        ++asked;
-        return Credentials{user, password};
-    }
-    int asked = 0;
-};
-
-// The real main window in a temporary program folder, with a scripted notifier and the process
+// The real main window in a temporary program folder, with scripted dialogs and the process
 // exit and quit replaced by recorders.
 class FormFixture : public ::testing::Test
 {
@@ -54,9 +39,7 @@ protected:
         options.executableName = QStringLiteral("zuvelo-sms");
         options.intervals.shutdownGrace = std::chrono::milliseconds(200);
         options.intervals.shutdownTail = std::chrono::milliseconds(50);
-        options.notifier = &notifier;
-        options.loginPrompt = &login;
-        options.gridDialogs = &gridDialogs;
+        options.dialogs = &dialogs;
         options.exitProcess = [this] { ++exits; };
         options.quit = [this] { ++quits; };
         adjust(options);
@@ -90,9 +73,8 @@ protected:
 
     TestFolder folder;
     Dm dm;
-    ScriptedNotifier notifier;
-    ScriptedLogin login;
-    ScriptedGridDialogs gridDialogs;
+    ScriptedDialogs dialogs;
+    ScriptedNotifier& notifier = dialogs;  // what the window showed
     std::unique_ptr<TForm1> form;
     int exits = 0;
     int quits = 0;

@@ -9,7 +9,7 @@
 namespace zuvelo::test {
 
 // Records everything shown and answers questions from a script (No when the script is empty).
-class ScriptedNotifier final : public Notifier
+class ScriptedNotifier : public virtual Notifier
 {
 public:
     struct Box

@@ -1,5 +1,6 @@
-#include "app/ComposeTab.h"
-#include "app/ValueLabel.h"
+#include "messaging/ui/ComposeTab.h"
+#include "recipients/ui/RecipientList.h"
+#include "widgets/ValueLabel.h"
 #include "common/SimFormFixture.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "app/ValueLabel.h"
+#include "widgets/ValueLabel.h"
 #include "common/SimFormFixture.h"
 
 #include <QCheckBox>

@@ -1,5 +1,6 @@
-#include "app/ColorMarker.h"
-#include "app/ValueLabel.h"
+#include "widgets/ColorMarker.h"
+#include "widgets/WindowsColor.h"
+#include "widgets/ValueLabel.h"
 #include "common/FormFixture.h"
 #include "util/Scrambler.h"
 #include "util/SettingsFile.h"
@@ -120,8 +121,8 @@ TEST_F(Frame, FirstStartTakesEveryDefaultAndCloseWritesTheSettingsFile)
     for (const auto& row : options) {
         EXPECT_EQ(child<QCheckBox>(row.name)->isChecked(), row.checked) << row.name;
     }
-    EXPECT_EQ(ColorMarker::toWindowsColor(child<ColorMarker>("delivereds")->color()), 8454016);
-    EXPECT_EQ(ColorMarker::toWindowsColor(child<ColorMarker>("answers")->color()), 16744448);
+    EXPECT_EQ(toWindowsColor(child<ColorMarker>("delivereds")->color()), 8454016);
+    EXPECT_EQ(toWindowsColor(child<ColorMarker>("answers")->color()), 16744448);
     EXPECT_TRUE(child<QTimer>("deliverytimer")->isActive());
     EXPECT_TRUE(form->backgroundwork());
     EXPECT_TRUE(folder.exists("zuvelo.db"));
@@ -364,7 +365,7 @@ TEST_F(Frame, LanguageSwitchTranslatesCaptionsAndBoxesButNotTaggedLabels)
     EXPECT_EQ(child<ValueLabel>("creditvl")->text(), "credit:  ");
     auto* tabs = child<QTabWidget>("pc1");
     EXPECT_EQ(tabs->tabText(tabs->indexOf(child<QWidget>("nastavenits"))), "settings");
-    EXPECT_EQ(dmText(0), "error");
+    EXPECT_EQ(dmText(Txt::ErrorCaption), "error");
     EXPECT_EQ(child<QLabel>("registrovatl")->text(), signUp);
     EXPECT_EQ(child<QLabel>("adroprogramul")->text(), web);
 
@@ -377,7 +378,7 @@ TEST_F(Frame, LanguageSwitchTranslatesCaptionsAndBoxesButNotTaggedLabels)
     dm.setCurrentLanguage("Czech");
     EXPECT_EQ(child<QPushButton>("poslatb")->text(), "poslat sms");
     EXPECT_EQ(tabs = child<QTabWidget>("pc1"), tabs);
-    EXPECT_EQ(dmText(0), "chyba");
+    EXPECT_EQ(dmText(Txt::ErrorCaption), "chyba");
 }
 
 TEST_F(Frame, LeavingTheLoginGroupTrimsAndStartsWhatWaitsForCredentials)

@@ -2,13 +2,15 @@
 // painted, title-click sorting, the column chooser, the colour markers and smsgrids.ini across a
 // restart.
 
-#include "app/ColorMarker.h"
-#include "common/ScriptedGridDialogs.h"
+#include "widgets/ColorMarker.h"
+#include "widgets/WindowsColor.h"
+#include "common/ScriptedDialogs.h"
 #include "common/ScriptedNotifier.h"
 #include "common/TestFolder.h"
 #include "history/LayoutFile.h"
 #include "history/ui/HistoryGridModel.h"
 #include "history/ui/HistoryGrids.h"
+#include "store/SqlStatement.h"
 #include "store/HistoryDatabase.h"
 #include "store/HistoryRoutines.h"
 #include "util/Dm.h"
@@ -83,7 +85,7 @@ protected:
         for (const QString& key : RowColors::keys()) {
             auto* marker = new ColorMarker(markers);
             marker->setObjectName(key);
-            marker->setColor(ColorMarker::fromWindowsColor(*RowColors().slot(key)));
+            marker->setColor(fromWindowsColor(*RowColors().slot(key)));
         }
         auto* outgoingModel = new QSqlQueryModel(window.get());
         auto* incomingModel = new QSqlQueryModel(window.get());
@@ -97,7 +99,7 @@ protected:
         request.outgoingq = outgoingModel;
         request.incomingq = incomingModel;
         ASSERT_EQ(history.open(request).outcome, OpenOutcome::Opened);
-        grids = std::make_unique<HistoryGrids>(*outgoing, *incoming, notifier, *markers, &dialogs);
+        grids = std::make_unique<HistoryGrids>(*outgoing, *incoming, *markers, dialogs);
         grids->attach(history.outgoingq(), history.incomingq());
     }
 
@@ -122,7 +124,7 @@ protected:
             "(:name,:phone,'Dobrý den',:sent,:messageid,:price,98.5,:status)");
         query.bindValue(":name", row.name);
         query.bindValue(":phone", row.phone);
-        query.bindValue(":sent", dbDateTime(kBase.addSecs(60 * minutes)));
+        query.bindValue(":sent", sqlDateTime(kBase.addSecs(60 * minutes)));
         query.bindValue(":messageid", QString("m%1").arg(minutes));
         query.bindValue(":price", row.price);
         query.bindValue(":status", row.status);
@@ -136,7 +138,7 @@ protected:
             "insert into incoming(messageid,sender,recipient,sent_at,typ) values "
             "(:messageid,'777123456','420111',:sent,:typ)");
         query.bindValue(":messageid", QString("i%1").arg(minutes));
-        query.bindValue(":sent", dbDateTime(kBase.addSecs(60 * minutes)));
+        query.bindValue(":sent", sqlDateTime(kBase.addSecs(60 * minutes)));
         query.bindValue(":typ", typ);
         ASSERT_TRUE(query.exec()) << query.lastError().text().toStdString();
     }
@@ -209,8 +211,8 @@ protected:
 
     test::TestFolder folder;
     Dm dm;
-    test::ScriptedNotifier notifier;
-    test::ScriptedGridDialogs dialogs;
+    test::ScriptedDialogs dialogs;
+    test::ScriptedNotifier& notifier = dialogs;
     SettingsStore settings;
     SettingsFile settingsFile{folder.path()};
     HistoryDatabase history;

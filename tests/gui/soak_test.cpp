@@ -1,4 +1,5 @@
-#include "app/ComposeTab.h"
+#include "messaging/ui/ComposeTab.h"
+#include "recipients/ui/RecipientList.h"
 #include "common/SimFormFixture.h"
 #include "history/ui/HistoryGrids.h"
 

@@ -1,4 +1,5 @@
 #include "common/SimFormFixture.h"
+#include "store/SqlStatement.h"
 #include "store/HistoryRoutines.h"
 
 #include <QAbstractButton>
@@ -82,7 +83,7 @@ protected:
             "values (:n, :p, 'text', :s, :m, :st)");
         query.bindValue(":n", name);
         query.bindValue(":p", phone);
-        query.bindValue(":s", dbDateTime(sent));
+        query.bindValue(":s", sqlDateTime(sent));
         query.bindValue(":m", messageid);
         query.bindValue(":st", status);
         ASSERT_TRUE(query.exec());

@@ -76,12 +76,12 @@ TEST(Dm, SwitchesLanguageAndFallsBackToCzech)
     EXPECT_EQ(dm.currentLanguage(), "Czech");
     dm.setCurrentLanguage("english");
     EXPECT_EQ(dm.currentLanguage(), "English");
-    EXPECT_EQ(dmText(0), "error");
-    EXPECT_EQ(dmText(1), "informace");  // missing entries keep the Czech text
+    EXPECT_EQ(dmText(Txt::ErrorCaption), "error");
+    EXPECT_EQ(dmText(Txt::InformationCaption), "informace");  // missing entries keep the Czech text
     for (const char* name : {"Klingon", "", "Broken", "Czech"}) {
         dm.setCurrentLanguage(name);
         EXPECT_EQ(dm.currentLanguage(), "Czech") << name;
-        EXPECT_EQ(dmText(0), "chyba");
+        EXPECT_EQ(dmText(Txt::ErrorCaption), "chyba");
     }
 }
 

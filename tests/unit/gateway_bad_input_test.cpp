@@ -70,7 +70,7 @@ TEST_P(BadInputTest, Send)
         const SendOutcome outcome = sendsms(client(), db(), "Jan", "777123456", "Ahoj");
         switch (expect.kind) {
             case Expect::Normal:
-                EXPECT_EQ(outcome.result, dmText(6));
+                EXPECT_EQ(outcome.result, dmText(Txt::Sent));
                 break;
             case Expect::Fails:
                 EXPECT_TRUE(outcome.result.startsWith(expect.literal))
@@ -111,7 +111,7 @@ TEST_P(BadInputTest, Credit)
 TEST_P(BadInputTest, DeliveryReport)
 {
     const Expect& expect = GetParam().report;
-    ASSERT_EQ(sendsms(silent(), db(), "Jan", "777123456", "Ahoj").result, dmText(6));
+    ASSERT_EQ(sendsms(silent(), db(), "Jan", "777123456", "Ahoj").result, dmText(Txt::Sent));
     const QString id = qs(sim().sentMessages().back().id);
     sim().setDeliverySequence("0", id.toStdString(), "20240131235959");
     inject("report");
@@ -147,7 +147,7 @@ TEST_P(BadInputTest, Incoming)
     const Tincoming r = getincoming(client(), true);
     switch (expect.kind) {
         case Expect::Normal:
-            EXPECT_EQ(r.statusmessage, dmText(52));
+            EXPECT_EQ(r.statusmessage, dmText(Txt::IncomingFetched));
             EXPECT_EQ(r.idmessage, qs(id));
             break;
         case Expect::Fails:

@@ -67,7 +67,7 @@ TEST_F(CreditTest, OfflineGivesZerosWithoutRequest)
         EXPECT_TRUE(info.statusmessage.isEmpty());
     }
     ASSERT_EQ(m_notifier.boxes.size(), 1);  // the interactive call only
-    EXPECT_EQ(m_notifier.boxes[0].text, dmText(5));
+    EXPECT_EQ(m_notifier.boxes[0].text, dmText(Txt::NoConnection));
     EXPECT_EQ(m_notifier.boxes[0].icon, BoxIcon::Warning);
     EXPECT_TRUE(sim().requests().empty());
     EXPECT_FALSE(m_folder.exists("zuvelo.log"));
@@ -96,7 +96,7 @@ TEST_F(CreditTest, RepliesThatCannotBeRead)
         bool throws;
         QString statusmessage;
     } rows[] = {
-        {"bare prolog", {.kind = "body", .body = "<?xml version=\"1.0\"?>"}, false, dmText(30)},
+        {"bare prolog", {.kind = "body", .body = "<?xml version=\"1.0\"?>"}, false, dmText(Txt::BadXml)},
         {"not XML", {.kind = "malformed"}, true, {}},
         {"empty body", {.kind = "empty"}, true, {}},
         {"letters for a price",

@@ -24,7 +24,7 @@ public:
     // that "unchanged" and "NULL" can be told apart.
     QString sentMessage()
     {
-        EXPECT_EQ(sendsms(silent(), db(), "Jan", "777123456", "Hotovo").result, dmText(6));
+        EXPECT_EQ(sendsms(silent(), db(), "Jan", "777123456", "Hotovo").result, dmText(Txt::Sent));
         const auto sent = sim().sentMessages();
         const QString id = qs(sent.back().id);
         QSqlQuery q(db());
@@ -72,7 +72,7 @@ TEST_P(DeliveryStatus, WritesWhatTheRangeSaysAndConfirmsOnlyBelow32)
     EXPECT_EQ(report.idmessage, id);
     EXPECT_EQ(report.description, description);
     EXPECT_EQ(report.delivery_timestamp, caszbrany(kStamp));
-    EXPECT_EQ(report.statusmessage, dmText(25) + description);  // no space between
+    EXPECT_EQ(report.statusmessage, dmText(Txt::GatewayMessage) + description);  // no space between
     EXPECT_TRUE(report.statusid.isEmpty());
     const QSqlRecord r = row(id);
     EXPECT_EQ(r.value("status").toInt(), expected.status);
@@ -178,7 +178,7 @@ TEST_F(DeliveryTest, RowDeletedWhileTheReportIsUnderwayIsStillConfirmed)
     history().exec("delete from outgoing");
     worker.join();
 
-    EXPECT_EQ(report.statusmessage, dmText(25) + "Popis 0");
+    EXPECT_EQ(report.statusmessage, dmText(Txt::GatewayMessage) + "Popis 0");
     EXPECT_EQ(history().count("outgoing"), 0);
     const SimConfirmations c = sim().confirmations();
     ASSERT_EQ(c.deliveryReports, 1);
@@ -188,9 +188,9 @@ TEST_F(DeliveryTest, RowDeletedWhileTheReportIsUnderwayIsStillConfirmed)
 TEST_F(DeliveryTest, UnknownIdMakesNoRequest)
 {
     const tdelivery report = getdeliveryreport(interactive(), db(), "999", true);
-    EXPECT_EQ(report.statusmessage, dmText(21));
+    EXPECT_EQ(report.statusmessage, dmText(Txt::UnknownReportId));
     ASSERT_EQ(m_notifier.boxes.size(), 1);
-    EXPECT_EQ(m_notifier.boxes[0].text, dmText(21));
+    EXPECT_EQ(m_notifier.boxes[0].text, dmText(Txt::UnknownReportId));
     EXPECT_EQ(m_notifier.boxes[0].icon, BoxIcon::Error);
     EXPECT_TRUE(sim().requests().empty());
 }
@@ -201,7 +201,7 @@ TEST_F(DeliveryTest, CountThatFailsDoesNotStopTheQuery)
     plan(id, 0);
     history().exec("alter table outgoing rename to outgoing_old");
     const tdelivery report = getdeliveryreport(silent(), db(), id, true);
-    EXPECT_EQ(report.statusmessage, dmText(25) + "Popis 0");
+    EXPECT_EQ(report.statusmessage, dmText(Txt::GatewayMessage) + "Popis 0");
     EXPECT_EQ(confirmed(), 1);  // nothing to write, still confirmed
 }
 
@@ -210,11 +210,11 @@ TEST_F(DeliveryTest, StatusReplyGivesCodeAndPrefixedMessage)
     const QString id = sentMessage();
     sim().setAccount("zuvelo", "jine-heslo", "100");
     const tdelivery shown = getdeliveryreport(interactive(), db(), id, true);
-    const QString t = dmText(25) + QString::fromUtf8(" Neplatné přihlašovací jméno nebo heslo");
+    const QString t = dmText(Txt::GatewayMessage) + QString::fromUtf8(" Neplatné přihlašovací jméno nebo heslo");
     EXPECT_EQ(shown.statusid, "401");
     EXPECT_EQ(shown.statusmessage, t);
     ASSERT_EQ(m_notifier.boxes.size(), 2);
-    EXPECT_EQ(m_notifier.boxes[0].text, dmText(10));
+    EXPECT_EQ(m_notifier.boxes[0].text, dmText(Txt::LoginRefused));
     EXPECT_EQ(m_notifier.boxes[1].text, t);
     EXPECT_EQ(m_notifier.panels[0], t);
 

@@ -48,14 +48,14 @@ TEST_F(IncomingTest, TwoWaitingYieldAndConfirmTheFirstOnly)
     EXPECT_EQ(r.recipient, "+420736000111");
     EXPECT_EQ(r.sent_at, caszbrany(kStamp));
     EXPECT_TRUE(r.in_reply_to.isEmpty());
-    EXPECT_EQ(r.statusmessage, dmText(52));
+    EXPECT_EQ(r.statusmessage, dmText(Txt::IncomingFetched));
     EXPECT_FALSE(r.toconfirm);
     EXPECT_EQ(confirmedIds(), std::vector<std::string>{first});
     EXPECT_TRUE(m_notifier.boxes.isEmpty());
     EXPECT_EQ(logEntries().size(), 2);  // the query's reply and the confirmation's
 
     EXPECT_EQ(getincoming(silent(), true).idmessage, qs(second));
-    EXPECT_EQ(getincoming(silent(), true).statusmessage, dmText(26));
+    EXPECT_EQ(getincoming(silent(), true).statusmessage, dmText(Txt::NoNewIncoming));
     EXPECT_EQ(confirmedIds(), (std::vector<std::string>{first, second}));
 }
 
@@ -76,7 +76,7 @@ TEST_F(IncomingTest, RequestsCarryTheirHeadersAndOrder)
 TEST_F(IncomingTest, NothingWaitingConfirmsNothing)
 {
     const Tincoming r = getincoming(interactive(), true);
-    EXPECT_EQ(r.statusmessage, dmText(26));
+    EXPECT_EQ(r.statusmessage, dmText(Txt::NoNewIncoming));
     EXPECT_FALSE(r.toconfirm);
     EXPECT_TRUE(confirmedIds().empty());
     EXPECT_TRUE(m_notifier.boxes.isEmpty());
@@ -92,7 +92,7 @@ TEST_F(IncomingTest, AnswersAccumulateWithOneSpace)
     const Tincoming first = getincoming(silent(), true);
     EXPECT_EQ(first.typ, "answer_message");
     EXPECT_EQ(first.in_reply_to, sent);
-    EXPECT_EQ(first.statusmessage, dmText(51));
+    EXPECT_EQ(first.statusmessage, dmText(Txt::AnswerFetched));
     EXPECT_EQ(storeincoming(db(), first), IncomingStored::Stored);
     EXPECT_EQ(answerOf(sent), QString::fromUtf8("Díky, zítra."));  // no leading space
 
@@ -171,7 +171,7 @@ TEST_F(IncomingTest, ConfirmedOnlyAfterItWasStored)
     EXPECT_TRUE(confirmincoming(silent(), r));
     EXPECT_FALSE(r.toconfirm);
     EXPECT_EQ(confirmedIds(), std::vector<std::string>{id});
-    EXPECT_EQ(getincoming(silent(), false).statusmessage, dmText(26));
+    EXPECT_EQ(getincoming(silent(), false).statusmessage, dmText(Txt::NoNewIncoming));
 }
 
 TEST_F(IncomingTest, LinkThatFailsLeavesNoStoredAnswer)
@@ -194,7 +194,7 @@ TEST_F(IncomingTest, LinkThatFailsLeavesNoStoredAnswer)
 TEST_F(IncomingTest, SilentCallLogsNothingAlsoForTheConfirmation)
 {
     enqueue("Ahoj");
-    EXPECT_EQ(getincoming(silent(), true).statusmessage, dmText(52));
+    EXPECT_EQ(getincoming(silent(), true).statusmessage, dmText(Txt::IncomingFetched));
     EXPECT_EQ(sim().confirmations().incomingMessages, 1);
     EXPECT_FALSE(m_folder.exists("zuvelo.log"));
 }
@@ -203,11 +203,11 @@ TEST_F(IncomingTest, StatusReplyGivesCodeAndPrefixedMessage)
 {
     sim().setBlocked(true);
     const Tincoming r = getincoming(interactive(), true);
-    const QString t = dmText(25) + QString::fromUtf8(" Účet je zablokován");
+    const QString t = dmText(Txt::GatewayMessage) + QString::fromUtf8(" Účet je zablokován");
     EXPECT_EQ(r.statusid, "401;1");
     EXPECT_EQ(r.statusmessage, t);
     ASSERT_EQ(m_notifier.boxes.size(), 2);
-    EXPECT_EQ(m_notifier.boxes[0].text, dmText(45));
+    EXPECT_EQ(m_notifier.boxes[0].text, dmText(Txt::AccountBlocked));
     EXPECT_EQ(m_notifier.boxes[1].text, t);
 }
 

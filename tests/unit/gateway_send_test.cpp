@@ -37,7 +37,7 @@ TEST_F(SendTest, AcceptedMessageWritesOneRowAndBothLogEntries)
     const QString sms = QString::fromUtf8("Dobrý den & <b>vítejte</b> \"u nás\"\nčau");
     const SendOutcome outcome = send("777 123 456", sms);
 
-    EXPECT_EQ(outcome.result, dmText(6));
+    EXPECT_EQ(outcome.result, dmText(Txt::Sent));
     EXPECT_TRUE(m_notifier.boxes.isEmpty());
     const auto sent = sim().sentMessages();
     ASSERT_EQ(sent.size(), 1u);
@@ -80,7 +80,7 @@ TEST_F(SendTest, AcceptedMessageWritesOneRowAndBothLogEntries)
 
 TEST_F(SendTest, SilentSendShowsAndLogsNothing)
 {
-    EXPECT_EQ(send(silent()).result, dmText(6));
+    EXPECT_EQ(send(silent()).result, dmText(Txt::Sent));
     EXPECT_EQ(outgoingRows(), 1);
     EXPECT_FALSE(m_folder.exists("zuvelo.log"));
 }
@@ -97,15 +97,15 @@ class SendStatusCode : public SendTest, public ::testing::WithParamInterface<Cod
 TEST_P(SendStatusCode, ShowsOnlyItsOwnBoxThenTheGatewayMessage)
 {
     sim().injectFault("send", {.kind = "status", .id = GetParam().id, .message = "Zpráva M"});
-    const QString t = dmText(25) + QString::fromUtf8(" Zpráva M");
+    const QString t = dmText(Txt::GatewayMessage) + QString::fromUtf8(" Zpráva M");
 
     EXPECT_EQ(send().result, t);
 
     QList<ScriptedNotifier::Box> expected;
     if (GetParam().box >= 0) {
-        expected.append({dmText(2), dmText(GetParam().box), BoxIcon::Warning});
+        expected.append({dmText(Txt::WarningCaption), Dm::instance().text(GetParam().box), BoxIcon::Warning});
     }
-    expected.append({dmText(2), t, BoxIcon::Warning});
+    expected.append({dmText(Txt::WarningCaption), t, BoxIcon::Warning});
     ASSERT_EQ(m_notifier.boxes.size(), expected.size());
     for (qsizetype i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(m_notifier.boxes[i].caption, expected[i].caption);
@@ -150,9 +150,9 @@ TEST_F(SendTest, GatewayRefusalsFromItsOwnState)
         m_notifier.boxes.clear();
         row.arrange();
         const SendOutcome outcome = send("777123456", row.sms);
-        EXPECT_TRUE(outcome.result.startsWith(dmText(25) + " ")) << outcome.result.toStdString();
+        EXPECT_TRUE(outcome.result.startsWith(dmText(Txt::GatewayMessage) + " ")) << outcome.result.toStdString();
         ASSERT_FALSE(m_notifier.boxes.isEmpty());
-        EXPECT_EQ(m_notifier.boxes[0].text, dmText(row.box));
+        EXPECT_EQ(m_notifier.boxes[0].text, Dm::instance().text(row.box));
         EXPECT_EQ(outgoingRows(), 0);
     }
 }
@@ -163,7 +163,7 @@ TEST_F(SendTest, BalloonOffStillShowsStatusBarAndBox)
     GatewayCredentials quiet = credentials();
     quiet.disableTrayHints = true;
     const GatewayClient client(config(), quiet, &m_notifier);
-    const QString t = dmText(25) + " Dobijte";
+    const QString t = dmText(Txt::GatewayMessage) + " Dobijte";
     EXPECT_EQ(send(client).result, t);
     EXPECT_TRUE(m_notifier.balloons.isEmpty());
     EXPECT_EQ(m_notifier.panels[0], t);
@@ -175,7 +175,7 @@ TEST_F(SendTest, StatusReplyWithoutMessageReturnsEmptyText)
     sim().injectFault("send", {.kind = "body", .body = "<status><id>402</id></status>"});
     EXPECT_EQ(send().result, "");
     ASSERT_EQ(m_notifier.boxes.size(), 1);
-    EXPECT_EQ(m_notifier.boxes[0].text, dmText(11));
+    EXPECT_EQ(m_notifier.boxes[0].text, dmText(Txt::NoCredit));
     EXPECT_TRUE(m_notifier.panels[0].isEmpty());
 }
 
@@ -215,7 +215,7 @@ TEST_P(SendFailure, LiteralFromItsSituation)
     } else {
         ASSERT_EQ(m_notifier.boxes.size(), 1);
         EXPECT_EQ(m_notifier.boxes[0].icon, row.box);
-        EXPECT_EQ(m_notifier.boxes[0].caption, dmText(row.box == BoxIcon::Error ? 0 : 2));
+        EXPECT_EQ(m_notifier.boxes[0].caption, dmText(row.box == BoxIcon::Error ? Txt::ErrorCaption : Txt::WarningCaption));
     }
     EXPECT_EQ(static_cast<int>(sim().requests().size()), row.requests);
     if (row.logEntries < 0) {
@@ -257,15 +257,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         failure(
             "offline", [](SendTest&) { setOnlineOverride(false); },
-            [] { return kSendOffline31 + dmText(5); }, BoxIcon::Warning, 0, -1, false),
+            [] { return kSendOffline31 + dmText(Txt::NoConnection); }, BoxIcon::Warning, 0, -1, false),
         failure(
-            "tab_in_the_number", [](SendTest&) {}, [] { return kSendNumberFormat30 + dmText(23); },
+            "tab_in_the_number", [](SendTest&) {}, [] { return kSendNumberFormat30 + dmText(Txt::InvalidNumber); },
             BoxIcon::Error, 0, -1, false, "777\t123456"),
         failure(
-            "eight_digits", [](SendTest&) {}, [] { return kSendNumberFormat30 + dmText(23); },
+            "eight_digits", [](SendTest&) {}, [] { return kSendNumberFormat30 + dmText(Txt::InvalidNumber); },
             BoxIcon::Error, 0, -1, false, "77712345"),
         failure(
-            "hyphens", [](SendTest&) {}, [] { return kSendNumberFormat30 + dmText(23); },
+            "hyphens", [](SendTest&) {}, [] { return kSendNumberFormat30 + dmText(Txt::InvalidNumber); },
             BoxIcon::Error, 0, -1, false, "777-123-456"),
         failure(
             "http_500", fault({.kind = "http", .http = 500}),
@@ -275,27 +275,27 @@ INSTANTIATE_TEST_SUITE_P(
             fault({.kind = "body", .body = "<?xml version=\"1.0\"?><!-- messages -->"}),
             [] { return QString(kSendNoRoot33); }, BoxIcon::None, 1, 2, false),
         failure(
-            "malformed_data", fault({.kind = "malformed"}), [] { return kSendData34 + dmText(5); },
+            "malformed_data", fault({.kind = "malformed"}), [] { return kSendData34 + dmText(Txt::NoConnection); },
             BoxIcon::Error, 1, 2, false),
         failure(
-            "thirty_february", clock("20240230120000"), [] { return kSendData34 + dmText(5); },
+            "thirty_february", clock("20240230120000"), [] { return kSendData34 + dmText(Txt::NoConnection); },
             BoxIcon::Error, 1, 2, true),
         failure(
-            "thirteen_digit_stamp", clock("2024013112000"), [] { return kSendData34 + dmText(5); },
+            "thirteen_digit_stamp", clock("2024013112000"), [] { return kSendData34 + dmText(Txt::NoConnection); },
             BoxIcon::Error, 1, 2, true),
         failure(
             "no_credit",
             fault({.kind = "body",
                    .body = "<messages><message><price>1</price><send_at>20240131120000"
                            "</send_at><id>9</id></message></messages>"}),
-            [] { return kSendData34 + dmText(5); }, BoxIcon::Error, 1, 2, true),
+            [] { return kSendData34 + dmText(Txt::NoConnection); }, BoxIcon::Error, 1, 2, true),
         failure(
             "history_refuses_the_row", [](SendTest& t) { t.history().exec("drop table outgoing"); },
-            [] { return kSendData34 + dmText(5); }, BoxIcon::Error, 1, 2, true),
+            [] { return kSendData34 + dmText(Txt::NoConnection); }, BoxIcon::Error, 1, 2, true),
         failure(
             "status_without_root",
             fault({.kind = "body", .body = "<?xml version=\"1.0\"?><!-- status -->"}),
-            [] { return kSendStatusNoRoot35 + dmText(30); }, BoxIcon::None, 1, 2, false),
+            [] { return kSendStatusNoRoot35 + dmText(Txt::BadXml); }, BoxIcon::None, 1, 2, false),
         failure(
             "neither_shape", fault({.kind = "body", .body = "<reply>ok</reply>"}),
             [] { return QString(); }, BoxIcon::None, 1, 2, false),
@@ -351,7 +351,7 @@ TEST_F(SendTest, ShortCredentialsStopBeforeAnyRequest)
         const GatewayClient client(config(), {row.login, row.password, false}, &m_notifier);
         EXPECT_EQ(send(client).result, "");
         ASSERT_EQ(m_notifier.boxes.size(), 1);
-        EXPECT_EQ(m_notifier.boxes[0].text, dmText(row.box));
+        EXPECT_EQ(m_notifier.boxes[0].text, Dm::instance().text(row.box));
         EXPECT_EQ(m_notifier.boxes[0].icon, BoxIcon::Warning);
     }
     EXPECT_TRUE(sim().requests().empty());
@@ -362,7 +362,7 @@ TEST_F(SendTest, LoginLengthCountsBeforeTrimmingAndTheQueryCarriesItTrimmed)
 {
     sim().setAccount("abc", "heslo123", "100");
     const GatewayClient client(config(), {"  abc", "heslo123", false}, &m_notifier);
-    EXPECT_EQ(send(client).result, dmText(6));
+    EXPECT_EQ(send(client).result, dmText(Txt::Sent));
     ASSERT_EQ(sim().sentMessages().size(), 1u);
     EXPECT_EQ(sim().sentMessages()[0].login, "abc");
 }
@@ -372,7 +372,7 @@ TEST_F(SendTest, PasswordWithAmpersandAndHashArrivesIntactAndIsNeverLogged)
     const std::string password = "p&ss#w rd+č%41";
     sim().setAccount("zuvelo", password, "100");
     const GatewayClient client(config(), {"zuvelo", qs(password), false}, &m_notifier);
-    EXPECT_EQ(send(client).result, dmText(6));
+    EXPECT_EQ(send(client).result, dmText(Txt::Sent));
     ASSERT_EQ(sim().sentMessages().size(), 1u);
     EXPECT_EQ(sim().sentMessages()[0].password, password);
     const QString log = logText();

@@ -49,7 +49,7 @@ public:
 
 using Box = ScriptedNotifier::Box;
 
-Box box(int caption, const QString& text, BoxIcon icon)
+Box box(Txt caption, const QString& text, BoxIcon icon)
 {
     return {dmText(caption), text, icon};
 }
@@ -199,8 +199,8 @@ TEST_F(StartWithHistory, LocalFileWinsWhenBothOrNeitherOptionIsSet)
 
 TEST_F(StartWithHistory, SettingsTabOptionsExcludeEachOtherAndWarnWithoutConnectionFile)
 {
-    const Box restart = box(1, dmText(34), BoxIcon::Information);
-    const Box noFile = box(2, dmText(33), BoxIcon::Warning);
+    const Box restart = box(Txt::InformationCaption, dmText(Txt::AfterRestart), BoxIcon::Information);
+    const Box noFile = box(Txt::WarningCaption, dmText(Txt::HostConnectionMissing), BoxIcon::Warning);
     struct Row
     {
         const char* name;
@@ -260,10 +260,10 @@ TEST_F(StartWithHistory, LocalFileThatCannotBeUsedIsLeftAsItWas)
         EXPECT_EQ(result.outcome, OpenOutcome::EndProgram);
         EXPECT_FALSE(m_history.isOpen());
         ASSERT_EQ(m_notifier.boxes.size(), 1);
-        EXPECT_EQ(m_notifier.boxes[0].caption, dmText(0));
+        EXPECT_EQ(m_notifier.boxes[0].caption, dmText(Txt::ErrorCaption));
         EXPECT_EQ(m_notifier.boxes[0].icon, BoxIcon::Error);
-        EXPECT_TRUE(m_notifier.boxes[0].text.startsWith(dmText(row.message) + ' '));
-        EXPECT_GT(m_notifier.boxes[0].text.size(), dmText(row.message).size() + 1);
+        EXPECT_TRUE(m_notifier.boxes[0].text.startsWith(Dm::instance().text(row.message) + ' '));
+        EXPECT_GT(m_notifier.boxes[0].text.size(), Dm::instance().text(row.message).size() + 1);
         EXPECT_TRUE(m_notifier.boxes[0].text.contains(QLatin1String(row.mentions)))
             << m_notifier.boxes[0].text.toStdString();
         EXPECT_FALSE(m_folder.exists("missing"));
@@ -274,7 +274,7 @@ TEST_F(StartWithHistory, LocalFileThatCannotBeUsedIsLeftAsItWas)
     resetBoxes();
     EXPECT_EQ(start(true, false).outcome, OpenOutcome::EndProgram);
     expectBoxes(m_notifier.boxes,
-                {box(0, dmText(19) + ' ' + m_folder.file("zuvelo.db") + " is not a file.",
+                {box(Txt::ErrorCaption, dmText(Txt::CannotConnect) + ' ' + m_folder.file("zuvelo.db") + " is not a file.",
                      BoxIcon::Error)});
 }
 
@@ -311,7 +311,7 @@ TEST_F(StartWithHistory, ReadOnlyFileEndsTheStartBeforeAnythingIsLost)
             const OpenResult result = start(true, false);
             const bool ok = result.outcome == OpenOutcome::EndProgram &&
                             m_notifier.boxes.size() == 1 &&
-                            m_notifier.boxes[0].text.startsWith(dmText(19) + ' ') &&
+                            m_notifier.boxes[0].text.startsWith(dmText(Txt::CannotConnect) + ' ') &&
                             m_notifier.boxes[0].text.contains("readonly");
             std::_Exit(ok ? 0 : 1);
         },
@@ -338,7 +338,7 @@ TEST_F(StartWithHistory, LoginOnTheLocalFileIsAskedOnlyWithShowlogin)
     m_login.answer.reset();
     EXPECT_EQ(start(true, false, true).outcome, OpenOutcome::EndProgram);
     expectBoxes(m_notifier.boxes,
-                {box(0, dmText(19) + ' ' + HistoryDatabase::loginCancelledText(), BoxIcon::Error)});
+                {box(Txt::ErrorCaption, dmText(Txt::CannotConnect) + ' ' + HistoryDatabase::loginCancelledText(), BoxIcon::Error)});
 }
 
 // ---- the host database ------------------------------------------------------------------
@@ -369,12 +369,12 @@ TEST_F(StartWithHistory, MissingConnectionFileOffersTheLocalFileAndEnds)
         const OpenResult result = startHost();
         EXPECT_EQ(result.outcome, OpenOutcome::EndProgram);
         EXPECT_EQ(result.kind, DatabaseKind::HostServer);
-        QList<Box> expected = {box(14, dmText(70), BoxIcon::Question)};
+        QList<Box> expected = {box(Txt::QuestionCaption, dmText(Txt::HostFileMissing), BoxIcon::Question)};
         if (row.settingsWritable) {
-            expected.append(box(1, dmText(37), BoxIcon::Information));
+            expected.append(box(Txt::InformationCaption, dmText(Txt::EndingNow), BoxIcon::Information));
         } else {
             ASSERT_EQ(m_notifier.boxes.size(), 2);
-            expected.append(box(0, m_notifier.boxes[1].text, BoxIcon::Error));
+            expected.append(box(Txt::ErrorCaption, m_notifier.boxes[1].text, BoxIcon::Error));
         }
         expectBoxes(m_notifier.boxes, expected);
         if (row.settingsWritable) {
@@ -414,7 +414,7 @@ TEST_F(StartWithHistory, StringWithoutCatalogEndsWithTheCatalogWarning)
         m_folder.write(row.file, row.bytes);
         resetBoxes();
         EXPECT_EQ(startHost().outcome, OpenOutcome::EndProgram);
-        expectBoxes(m_notifier.boxes, {box(0, dmText(71), BoxIcon::Warning)});
+        expectBoxes(m_notifier.boxes, {box(Txt::ErrorCaption, dmText(Txt::HostNamesNoDatabase), BoxIcon::Warning)});
         EXPECT_TRUE(m_login.asked.isEmpty());
         EXPECT_EQ(savedOption("acceschb"), QString());
     }
@@ -472,8 +472,8 @@ TEST_F(StartWithHistory, LoginIsAskedWhenTheStringCannotLogInByItself)
         EXPECT_EQ(result.outcome, OpenOutcome::EndProgram);
         EXPECT_EQ(result.effectiveconstr, QString::fromUtf8(row.effectiveconstr));
         EXPECT_EQ(m_login.asked.size(), row.asked ? 1 : 0);
-        expectBoxes(m_notifier.boxes, {box(0, dmText(35) + ' ' + noDriverCause(), BoxIcon::Error),
-                                       box(14, dmText(36), BoxIcon::Question)});
+        expectBoxes(m_notifier.boxes, {box(Txt::ErrorCaption, dmText(Txt::HostConnectFailed) + ' ' + noDriverCause(), BoxIcon::Error),
+                                       box(Txt::QuestionCaption, dmText(Txt::OfferLocalDatabase), BoxIcon::Question)});
     }
     // The dialog comes prefilled from the string.
     writeUdl("Provider=SQLOLEDB.1;Data Source=DILNA;User ID=Servis;Initial Catalog=varnok");
@@ -483,8 +483,8 @@ TEST_F(StartWithHistory, LoginIsAskedWhenTheStringCannotLogInByItself)
     ASSERT_EQ(m_login.asked.size(), 1);
     EXPECT_EQ(m_login.asked[0], QStringList({"varnok", "Servis", ""}));
     expectBoxes(m_notifier.boxes,
-                {box(0, dmText(35) + ' ' + HistoryDatabase::loginCancelledText(), BoxIcon::Error),
-                 box(14, dmText(36), BoxIcon::Question)});
+                {box(Txt::ErrorCaption, dmText(Txt::HostConnectFailed) + ' ' + HistoryDatabase::loginCancelledText(), BoxIcon::Error),
+                 box(Txt::QuestionCaption, dmText(Txt::OfferLocalDatabase), BoxIcon::Question)});
 }
 
 TEST_F(StartWithHistory, HostDataSourceOpensThroughOdbcUpToTheServerDialect)
@@ -567,13 +567,13 @@ TEST_F(StartWithHistory, HostThatCannotBeOpenedOffersTheLocalFile)
         EXPECT_EQ(startHost().outcome, OpenOutcome::EndProgram);
         EXPECT_FALSE(m_history.isOpen());
         ASSERT_GE(m_notifier.boxes.size(), 2);
-        EXPECT_TRUE(m_notifier.boxes[0].text.startsWith(dmText(35) + ' '));
+        EXPECT_TRUE(m_notifier.boxes[0].text.startsWith(dmText(Txt::HostConnectFailed) + ' '));
         EXPECT_TRUE(m_notifier.boxes[0].text.contains("Data source name not found"))
             << m_notifier.boxes[0].text.toStdString();
-        QList<Box> expected = {box(0, m_notifier.boxes[0].text, BoxIcon::Error),
-                               box(14, dmText(36), BoxIcon::Question)};
+        QList<Box> expected = {box(Txt::ErrorCaption, m_notifier.boxes[0].text, BoxIcon::Error),
+                               box(Txt::QuestionCaption, dmText(Txt::OfferLocalDatabase), BoxIcon::Question)};
         if (yes) {
-            expected.append(box(1, dmText(37), BoxIcon::Information));
+            expected.append(box(Txt::InformationCaption, dmText(Txt::EndingNow), BoxIcon::Information));
         }
         expectBoxes(m_notifier.boxes, expected);
         EXPECT_EQ(savedOption("acceschb"), yes ? "1" : "");

@@ -1,5 +1,6 @@
 #include "common/ScriptedNotifier.h"
 #include "common/TestFolder.h"
+#include "store/SqlStatement.h"
 #include "store/DatabaseConnection.h"
 #include "store/HistoryDatabase.h"
 #include "store/HistoryRoutines.h"
@@ -186,7 +187,7 @@ TEST_F(LocalHistory, FailuresEndWithTheirOutcome)
         const OpenResult result = start(&incoming, &outgoing);
         EXPECT_EQ(result.outcome, row.outcome);
         ASSERT_EQ(m_notifier.boxes.size(), 1);
-        const QString caption = *row.caption ? QString::fromLatin1(row.caption) : dmText(0);
+        const QString caption = *row.caption ? QString::fromLatin1(row.caption) : dmText(Txt::ErrorCaption);
         EXPECT_EQ(m_notifier.boxes[0].caption, caption);
         EXPECT_EQ(m_notifier.boxes[0].icon, BoxIcon::Error);
         EXPECT_TRUE(m_notifier.boxes[0].text.contains(QLatin1String(row.mentions)))
@@ -243,7 +244,7 @@ TEST_F(LocalHistory, TextStaysTextAndDatesCompareAsTheyWereBound)
         insert.bindValue(":pname", "Novák");
         insert.bindValue(":pphone", "+420777123456");
         insert.bindValue(":psms", "00123");
-        insert.bindValue(":psent", dbDateTime(row.sent));
+        insert.bindValue(":psent", sqlDateTime(row.sent));
         insert.bindValue(":pmessageid", QString::fromLatin1(row.messageid));
         if (row.status != 0) {
             insert.bindValue(":pstatus", row.status);
@@ -264,7 +265,7 @@ TEST_F(LocalHistory, TextStaysTextAndDatesCompareAsTheyWereBound)
         select.prepare("select messageid from outgoing where status>:pstatus and "
                        "sent>:psent order by messageid"));
     select.bindValue(":pstatus", 31);
-    select.bindValue(":psent", dbDateTime(now.addDays(-30)));
+    select.bindValue(":psent", sqlDateTime(now.addDays(-30)));
     ASSERT_TRUE(select.exec());
     QStringList selected;
     while (select.next()) {

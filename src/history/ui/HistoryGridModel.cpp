@@ -1,6 +1,7 @@
 #include "history/ui/HistoryGridModel.h"
 
 #include "history/CellText.h"
+#include "widgets/WindowsColor.h"
 
 #include <QBrush>
 #include <QColor>
@@ -8,14 +9,6 @@
 #include <QSqlRecord>
 
 namespace zuvelo {
-namespace {
-
-QColor fromWindowsColor(int bgr)
-{
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
-
-}  // namespace
 
 HistoryGridModel::HistoryGridModel(HistoryGrid grid, const RowColors& colors, QObject* parent)
     : QIdentityProxyModel(parent), m_grid(grid), m_colors(colors)

@@ -3,15 +3,15 @@
 #include "history/LayoutFile.h"
 #include "history/SortStatement.h"
 #include "history/WindowPlacement.h"
-#include "history/ui/ColumnChooserDialog.h"
+#include "widgets/ColumnChooserDialog.h"
 #include "history/ui/FormPlacement.h"
 #include "history/ui/HistoryGridModel.h"
 #include "history/ui/HistoryRowDelegate.h"
-#include "history/ui/WidgetGridDialogs.h"
 #include "store/SqlErrorText.h"
 #include "store/StandingQuery.h"
 #include "util/Dm.h"
-#include "util/Notifier.h"
+#include "widgets/Dialogs.h"
+#include "widgets/WindowsColor.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -33,11 +33,6 @@ constexpr int kIndicatorWidth = 12;
 const QLatin1StringView kFormSection("Form1");
 // The outgoing grid has always warned in these words, outside the message catalogue.
 const char* const kOutgoingRefusal = "alespoň 1 cloupec musí být viditelný";
-
-int toWindowsColor(const QColor& color)
-{
-    return color.red() | (color.green() << 8) | (color.blue() << 16);
-}
 
 QString currentStatement(const QSqlQueryModel& model)
 {
@@ -67,9 +62,9 @@ struct HistoryGrids::Grid
     int horizontalScroll = 0;
 };
 
-HistoryGrids::HistoryGrids(QTableView& outgoinggrid, QTableView& incominggrid, Notifier& notifier,
-                           const QObject& colorMarkers, GridDialogs* dialogs, QObject* parent)
-    : QObject(parent), m_notifier(notifier), m_colorMarkers(colorMarkers), m_dialogs(dialogs)
+HistoryGrids::HistoryGrids(QTableView& outgoinggrid, QTableView& incominggrid,
+                           const QObject& colorMarkers, Dialogs& dialogs, QObject* parent)
+    : QObject(parent), m_colorMarkers(colorMarkers), m_dialogs(dialogs)
 {
     m_grids[0] = std::make_unique<Grid>(HistoryGrid::Outgoing, outgoinggrid);
     m_grids[1] = std::make_unique<Grid>(HistoryGrid::Incoming, incominggrid);
@@ -101,15 +96,6 @@ const GridLayout& HistoryGrids::layout(HistoryGrid grid) const
 HistoryGridModel* HistoryGrids::model(HistoryGrid grid) const
 {
     return at(grid).model;
-}
-
-GridDialogs& HistoryGrids::dialogs()
-{
-    if (m_dialogs == nullptr) {
-        m_ownDialogs = std::make_unique<WidgetGridDialogs>();
-        m_dialogs = m_ownDialogs.get();
-    }
-    return *m_dialogs;
 }
 
 void HistoryGrids::prepareView(Grid& grid)
@@ -305,9 +291,9 @@ void HistoryGrids::chooseColumns(HistoryGrid which)
         fields.append(field);
     }
     const QString refusal =
-        which == HistoryGrid::Outgoing ? QString::fromUtf8(kOutgoingRefusal) : dmText(69);
-    ColumnChooserDialog dialog(dmText(68), choices, refusal, m_notifier, grid.view->window());
-    if (!dialogs().runColumnChooser(dialog)) {
+        which == HistoryGrid::Outgoing ? QString::fromUtf8(kOutgoingRefusal) : dmText(Txt::OneColumnVisible);
+    ColumnChooserDialog dialog(dmText(Txt::ChooseColumns), choices, refusal, m_dialogs, grid.view->window());
+    if (!m_dialogs.runColumnChooser(dialog)) {
         return;
     }
     for (int row = 0; row < fields.size(); ++row) {
@@ -333,7 +319,7 @@ void HistoryGrids::titleClick(HistoryGrid which, int section)
     grid.source->setQuery(statement, grid.query->database());
     if (grid.source->lastError().isValid()) {
         // As the general error report shows it; the grid stays empty until the next opening.
-        m_notifier.message(QCoreApplication::applicationName(),
+        m_dialogs.message(QCoreApplication::applicationName(),
                            sqlErrorText(grid.source->lastError()), BoxIcon::Error);
         return;
     }
@@ -379,7 +365,7 @@ void HistoryGrids::colorMarkerReleased(QObject* marker)
     }
     const QColor initial = marker->property("color").value<QColor>();
     QWidget* parent = marker->isWidgetType() ? static_cast<QWidget*>(marker)->window() : nullptr;
-    if (const std::optional<QColor> chosen = dialogs().pickColor(initial, parent)) {
+    if (const std::optional<QColor> chosen = m_dialogs.pickColor(initial, parent)) {
         marker->setProperty("color", *chosen);
         readColors();
     }

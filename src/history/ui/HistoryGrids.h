@@ -16,9 +16,8 @@ class QWidget;
 
 namespace zuvelo {
 
-class GridDialogs;
+class Dialogs;
 class HistoryGridModel;
-class Notifier;
 class StandingQuery;
 
 // The two history grids of the main window: what they show and in which colours, sorting by a
@@ -31,10 +30,8 @@ class HistoryGrids final : public QObject
 public:
     // colorMarkers: the parent of the six colour markers, each a child named after its
     // settings key with a QColor property "color"; the grids follow their colours.
-    // dialogs: nullptr for the real, modal dialogs.
-    HistoryGrids(QTableView& outgoinggrid, QTableView& incominggrid, Notifier& notifier,
-                 const QObject& colorMarkers, GridDialogs* dialogs = nullptr,
-                 QObject* parent = nullptr);
+    HistoryGrids(QTableView& outgoinggrid, QTableView& incominggrid, const QObject& colorMarkers,
+                 Dialogs& dialogs, QObject* parent = nullptr);
     ~HistoryGrids() override;
 
     // After the history database opened its standing queries; either may be nullptr.
@@ -78,12 +75,9 @@ private:
     void takeOrder(Grid& grid);
     void writeGridSection(Grid& grid);
     void followMarkers();
-    GridDialogs& dialogs();
 
-    Notifier& m_notifier;
     const QObject& m_colorMarkers;
-    GridDialogs* m_dialogs;
-    std::unique_ptr<GridDialogs> m_ownDialogs;
+    Dialogs& m_dialogs;
     RowColors m_colors;
     std::array<std::unique_ptr<Grid>, 2> m_grids;
     QPointer<QWidget> m_window;

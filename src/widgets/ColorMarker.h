@@ -18,10 +18,6 @@ public:
     QColor color() const { return m_color; }
     void setColor(const QColor& color);
 
-    // The settings file keeps colours as integers laid out 0x00BBGGRR.
-    static QColor fromWindowsColor(int bgr);
-    static int toWindowsColor(const QColor& color);
-
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

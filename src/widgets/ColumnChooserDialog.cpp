@@ -1,4 +1,4 @@
-#include "history/ui/ColumnChooserDialog.h"
+#include "widgets/ColumnChooserDialog.h"
 
 #include "ui_ColumnChooserDialog.h"
 #include "util/Dm.h"
@@ -66,7 +66,7 @@ void ColumnChooserDialog::accept()
         }
     }
     // A grid without a single column could not be used, nor this dialog reached again.
-    m_notifier.message(dmText(2), m_refusal, BoxIcon::Warning);
+    m_notifier.message(dmText(Txt::WarningCaption), m_refusal, BoxIcon::Warning);
 }
 
 }  // namespace zuvelo

@@ -1,4 +1,4 @@
-#include "app/ColorMarker.h"
+#include "widgets/ColorMarker.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -28,17 +28,6 @@ void ColorMarker::setColor(const QColor& color)
     m_color = color;
     update();
     emit colorChanged(m_color);
-}
-
-QColor ColorMarker::fromWindowsColor(int bgr)
-{
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
-
-int ColorMarker::toWindowsColor(const QColor& color)
-{
-    const QColor rgb = color.toRgb();
-    return rgb.red() | (rgb.green() << 8) | (rgb.blue() << 16);
 }
 
 QSize ColorMarker::sizeHint() const

@@ -1,6 +1,6 @@
-#include "app/LanguageApplier.h"
+#include "widgets/LanguageApplier.h"
 
-#include "app/ValueLabel.h"
+#include "widgets/ValueLabel.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "gateway/HistoryStatement.h"
+#include "store/SqlStatement.h"
 
 #include "util/Error.h"
 

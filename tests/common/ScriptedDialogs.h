@@ -1,7 +1,8 @@
 #pragma once
 
-#include "history/ui/ColumnChooserDialog.h"
-#include "history/ui/GridDialogs.h"
+#include "common/ScriptedNotifier.h"
+#include "widgets/ColumnChooserDialog.h"
+#include "widgets/Dialogs.h"
 
 #include <QAbstractButton>
 #include <QList>
@@ -10,16 +11,23 @@
 
 namespace zuvelo::test {
 
-// The history grids' dialogs answered from a script. The column chooser is the real dialog:
-// each step sets its check boxes and presses OK, as a user would, until the dialog closes.
-// Header-only, for suites that link the widgets.
-class ScriptedGridDialogs final : public GridDialogs
+// Every dialog of the window answered from a script; boxes, panels and balloons are recorded
+// as by ScriptedNotifier. The column chooser is the real dialog: each step sets its check boxes
+// and presses OK, as a user would, until the dialog closes. Header-only, for suites that link
+// the widgets.
+class ScriptedDialogs final : public Dialogs, public ScriptedNotifier
 {
 public:
+    // The database login: the answer given, or what was offered when there is none.
+    std::optional<Credentials> loginAnswer;
+    int logins = 0;
+
     // Answers of the colour dialog in order; an empty answer, or none left, cancels.
     std::deque<std::optional<QColor>> colors;
     // Check states by row, one list a press of OK.
     std::deque<QList<bool>> chooserSteps;
+    // Names the file dialogs return in order; none left cancels.
+    std::deque<QString> fileNames;
 
     int colorDialogs = 0;
     QColor lastInitialColor;
@@ -27,6 +35,16 @@ public:
     QString lastCaption;
     QStringList lastTitles;
     QList<bool> lastOffered;
+    QList<FileDialogRequest> fileRequests;
+
+    void nextFileName(const QString& name) { fileNames.push_back(name); }
+
+    std::optional<Credentials> ask(const QString&, const QString& user,
+                                   const QString& password) override
+    {
+        ++logins;
+        return loginAnswer ? loginAnswer : Credentials{user, password};
+    }
 
     std::optional<QColor> pickColor(const QColor& initial, QWidget*) override
     {
@@ -64,6 +82,21 @@ public:
         // Closed with the window's close button.
         dialog.reject();
         return false;
+    }
+
+    QString openFileName(const FileDialogRequest& request) override { return nextFile(request); }
+    QString saveFileName(const FileDialogRequest& request) override { return nextFile(request); }
+
+private:
+    QString nextFile(const FileDialogRequest& request)
+    {
+        fileRequests.append(request);
+        if (fileNames.empty()) {
+            return QString();
+        }
+        const QString name = fileNames.front();
+        fileNames.pop_front();
+        return name;
     }
 };
 

@@ -1,0 +1,260 @@
+#include "messaging/ui/GatewayWork.h"
+
+#include "gateway/CreditQuery.h"
+#include "gateway/DeliveryReportQuery.h"
+#include "gateway/ExchangeLog.h"
+#include "gateway/IncomingQuery.h"
+#include "gateway/IncomingStore.h"
+#include "messaging/Tgetcreditsilent.h"
+#include "messaging/Tgetdeliverythread.h"
+#include "messaging/Tgetincomingthread.h"
+#include "store/HistoryDatabase.h"
+#include "store/StandingQuery.h"
+#include "util/Clock.h"
+#include "util/Dm.h"
+#include "util/Error.h"
+#include "util/NetState.h"
+#include "util/Regional.h"
+#include "util/ThreadSlots.h"
+#include "widgets/Dialogs.h"
+#include "widgets/NamedChild.h"
+#include "widgets/ValueLabel.h"
+#include "widgets/WindowContext.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QTimer>
+
+namespace zuvelo {
+namespace {
+
+// The Czech words, and the same texts in the language in use.
+bool showsNoNews(const QString& text)
+{
+    return text.contains(QStringLiteral("Žádné nové")) || text.contains(dmText(Txt::NoNewIncoming)) ||
+           text.contains(dmText(Txt::NoNewReports));
+}
+
+}  // namespace
+
+GatewayWork::GatewayWork(WindowContext& context, QWidget& window,
+                         std::chrono::hours deliveryLookBack, QObject* parent)
+    : QObject(parent),
+      m_context(context),
+      m_deliveryLookBack(deliveryLookBack),
+      m_deliverytimer(namedChild<QTimer>(window, "deliverytimer")),
+      m_incomingtimer(namedChild<QTimer>(window, "incomingtimer")),
+      m_creditvl(namedChild<ValueLabel>(window, "creditvl")),
+      m_pricevl(namedChild<ValueLabel>(window, "pricevl")),
+      m_priceskvl(namedChild<ValueLabel>(window, "priceskvl")),
+      m_priceothervl(namedChild<ValueLabel>(window, "priceothervl")),
+      m_deliverychb(namedChild<QCheckBox>(window, "deliverychb")),
+      m_incomingchb(namedChild<QCheckBox>(window, "incomingchb")),
+      m_mssqlchb(namedChild<QCheckBox>(window, "mssqlchb")),
+      m_disabletrayhintschb(namedChild<QCheckBox>(window, "disabletrayhintschb")),
+      m_outgoinggrid(namedChild<QTableView>(window, "outgoinggrid"))
+{
+    connect(m_deliverytimer, &QTimer::timeout, this, &GatewayWork::deliverytimerTimer);
+    connect(m_incomingtimer, &QTimer::timeout, this, &GatewayWork::incomingtimerTimer);
+    connect(namedChild<QAbstractButton>(window, "aktkreditsb"), &QAbstractButton::clicked, this,
+            &GatewayWork::aktkreditsbClick);
+    connect(m_deliverychb, &QAbstractButton::clicked, this, &GatewayWork::deliverychbMouseUp);
+    connect(m_incomingchb, &QAbstractButton::clicked, this, &GatewayWork::incomingchbMouseUp);
+    connect(namedChild<QAction>(window, "incominga"), &QAction::triggered, this,
+            &GatewayWork::incomingaExecute);
+    connect(namedChild<QAction>(window, "deliveryreporta"), &QAction::triggered, this,
+            &GatewayWork::deliveryreportaExecute);
+}
+
+QString GatewayWork::now() const
+{
+    return regionalDateTimeText(m_context.clock().now());
+}
+
+void GatewayWork::errorBox(const QString& text)
+{
+    m_context.dialogs().message(dmText(Txt::ErrorCaption), text, BoxIcon::Error);
+}
+
+// ---- credit -----------------------------------------------------------------------------
+
+void GatewayWork::startCreditCheck()
+{
+    m_context.threads().start(ThreadSlots::Credit,
+                          std::make_unique<Tgetcreditsilent>(
+                              m_context.gateway(false), this,
+                              [this](const Tinfo& info) { showCreditFromWorker(info); }));
+}
+
+void GatewayWork::showCredit(const Tinfo& info)
+{
+    m_creditvl->setValue(regionalNumber(info.credit));
+    m_priceskvl->setValue(regionalNumber(info.pricesk));
+    m_priceothervl->setValue(regionalNumber(info.priceother));
+    m_pricevl->setValue(regionalNumber(info.price));
+}
+
+void GatewayWork::showCreditFromWorker(const Tinfo& info)
+{
+    // A fixed text, not translated.
+    static const QString kUpdatedAt = QStringLiteral("kredit aktualizován v: ");
+    const bool balloons = !m_disabletrayhintschb->isChecked();
+    showCredit(info);
+    if (!info.statusmessage.isEmpty()) {
+        m_context.notifier().statusText(0, info.statusmessage);
+        if (balloons) {
+            m_context.notifier().balloon(QCoreApplication::applicationName(), info.statusmessage);
+        }
+        return;
+    }
+    m_context.notifier().statusText(0, kUpdatedAt + now());
+    emit creditChanged();
+    if (balloons) {
+        m_context.notifier().balloon(QCoreApplication::applicationName(), kUpdatedAt + now());
+    }
+}
+
+void GatewayWork::aktkreditsbClick()
+{
+    Tinfo info;
+    try {
+        info = getcredit(m_context.gateway(true));
+    } catch (const std::exception& error) {
+        errorBox(QString::fromUtf8(error.what()));  // an unreadable reply changes nothing
+        return;
+    }
+    showCredit(info);
+    m_context.notifier().statusText(0, info.statusmessage.isEmpty() ? dmText(Txt::CreditUpdated) : info.statusmessage);
+    emit creditChanged();
+}
+
+// ---- tracking ---------------------------------------------------------------------------
+
+void GatewayWork::showProgress(int panel, const QString& what)
+{
+    const QString text = now() + QStringLiteral(": ") + what;
+    m_context.notifier().statusText(panel, text);
+    if (!m_disabletrayhintschb->isChecked() && !showsNoNews(text)) {
+        m_context.notifier().balloon(QCoreApplication::applicationName(),
+                                 now() + QStringLiteral(": ") + what);
+    }
+}
+
+void GatewayWork::rearm(QTimer& timer, const QString& statusid)
+{
+    // A refused login waits for the user to touch the option or the credentials.
+    if (statusid != QLatin1String("401") && !m_context.closing()) {
+        timer.start();
+    }
+}
+
+void GatewayWork::deliverytimerTimer()
+{
+    if (!m_context.backgroundwork()) {
+        return;  // the timer keeps ticking; a send or the shutdown is under way
+    }
+    Tgetdeliverythread::Window worker;
+    worker.takeSettings = [this] {
+        return Tgetdeliverythread::Settings{
+            m_context.effectiveconstr(), m_mssqlchb->isChecked(), m_context.gateway(false),
+            m_context.clock().now()};
+    };
+    worker.showProgress = [this](const QString& vysledek) {
+        showProgress(1, vysledek);
+        emit outgoingChanged();
+    };
+    worker.runEnded = [this](const QString& statusid) { rearm(*m_deliverytimer, statusid); };
+    m_context.threads().start(ThreadSlots::Delivery, std::make_unique<Tgetdeliverythread>(
+                                                     this, std::move(worker), m_deliveryLookBack));
+    m_deliverytimer->stop();
+}
+
+void GatewayWork::incomingtimerTimer()
+{
+    if (!m_context.backgroundwork()) {
+        return;
+    }
+    Tgetincomingthread::Window worker;
+    worker.takeSettings = [this] {
+        return Tgetincomingthread::Settings{
+            m_context.effectiveconstr(), m_mssqlchb->isChecked(), m_context.gateway(false)};
+    };
+    worker.showProgress = [this](const Tincoming& info) {
+        showProgress(0, info.statusmessage + QLatin1Char(' ') + info.sender);
+        emit incomingChanged();
+    };
+    worker.runEnded = [this](const QString& statusid) { rearm(*m_incomingtimer, statusid); };
+    m_context.threads().start(ThreadSlots::Incoming,
+                          std::make_unique<Tgetincomingthread>(this, std::move(worker)));
+    m_incomingtimer->stop();
+}
+
+void GatewayWork::deliverychbMouseUp()
+{
+    m_deliverychb->isChecked() ? m_deliverytimer->start()
+                                        : m_deliverytimer->stop();
+}
+
+void GatewayWork::incomingchbMouseUp()
+{
+    m_incomingchb->isChecked() ? m_incomingtimer->start()
+                                        : m_incomingtimer->stop();
+}
+
+// ---- on demand --------------------------------------------------------------------------
+
+void GatewayWork::deliveryreportaExecute()
+{
+    StandingQuery* query = m_context.history().outgoingq();
+    if (query == nullptr || query->model() == nullptr || query->model()->rowCount() == 0) {
+        return;
+    }
+    if (!isonline()) {
+        m_context.notifier().message(dmText(Txt::WarningCaption), dmText(Txt::NoConnection), BoxIcon::Warning);
+        return;
+    }
+    const int row = std::max(0, m_outgoinggrid->currentIndex().row());
+    const QString messageid =
+        query->model()->record(row).value(QStringLiteral("messageid")).toString();
+    tdelivery result;
+    try {
+        result =
+            getdeliveryreport(m_context.gateway(true), m_context.history().database(), messageid, true);
+    } catch (const std::exception& error) {
+        errorBox(QString::fromUtf8(error.what()));
+        return;
+    }
+    emit outgoingChanged();
+    m_context.notifier().message(dmText(Txt::InformationCaption), result.statusmessage, BoxIcon::Information);
+}
+
+void GatewayWork::incomingaExecute()
+{
+    const GatewayClient client = m_context.gateway(true);
+    Tincoming r;
+    try {
+        r = getincoming(client, false);
+    } catch (const std::exception& error) {
+        errorBox(QString::fromUtf8(error.what()));
+        return;
+    }
+    try {
+        storeincoming(m_context.history().database(), r);
+    } catch (const Error& error) {
+        // Not stored, so not confirmed either: the gateway keeps it for the next check.
+        errorBox(error.text());
+        return;
+    }
+    if (r.toconfirm) {
+        confirmincoming(client, r);
+    }
+    emit incomingChanged();
+    m_context.notifier().message(dmText(Txt::InformationCaption), r.statusmessage, BoxIcon::Information);
+}
+
+}  // namespace zuvelo

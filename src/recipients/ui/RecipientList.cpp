@@ -1,0 +1,198 @@
+#include "recipients/ui/RecipientList.h"
+
+#include "gateway/SendRequest.h"
+#include "recipients/RecipientItem.h"
+#include "util/Addresses.h"
+#include "util/Dm.h"
+#include "widgets/Dialogs.h"
+#include "widgets/NamedChild.h"
+#include "widgets/WindowContext.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTimer>
+#include <memory>
+
+namespace zuvelo {
+namespace {
+
+constexpr int kItemHeight = 13;
+
+}  // namespace
+
+RecipientList::RecipientList(WindowContext& context, QWidget& window, QObject* parent)
+    : QObject(parent),
+      m_context(context),
+      m_list(namedChild<QListWidget>(window, "seznamlb")),
+      m_group(namedChild<QWidget>(window, "dalsiprijemcijvgb")),
+      m_pridatb(namedChild<QAbstractButton>(window, "pridatb")),
+      m_hromadnesmschb(namedChild<QCheckBox>(window, "hromadnesmschb")),
+      m_phonele(namedChild<QLineEdit>(window, "phonele")),
+      m_namecb(namedChild<QComboBox>(window, "namecb"))
+{
+    m_list->setFlow(QListView::TopToBottom);
+    m_list->setWrapping(true);
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setUniformItemSizes(true);
+    layoutColumns();
+
+    connect(m_pridatb, &QAbstractButton::clicked, this, &RecipientList::pridatbClick);
+    connect(m_hromadnesmschb, &QAbstractButton::clicked, this,
+            &RecipientList::hromadnesmschbReleased);
+    // Released keys and buttons, as the user makes them.
+    m_list->installEventFilter(this);
+    m_list->viewport()->installEventFilter(this);
+    connect(namedChild<QAction>(window, "odstranitprijemcemi"), &QAction::triggered, this,
+            &RecipientList::removeSelected);
+    connect(namedChild<QAction>(window, "odstranitvsechnyprijemcemi"), &QAction::triggered, this,
+            &RecipientList::removeAll);
+    connect(namedChild<QAction>(window, "oznacitvsechnymi"), &QAction::triggered, this,
+            [this] { checkAll(true); });
+    connect(namedChild<QAction>(window, "zrusitoznacenimi"), &QAction::triggered, this,
+            [this] { checkAll(false); });
+}
+
+bool RecipientList::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((event->type() == QEvent::KeyRelease && watched == m_list) ||
+        (event->type() == QEvent::MouseButtonRelease && watched == m_list->viewport())) {
+        // After the list has taken the event, so a click on a check mark counts.
+        QTimer::singleShot(0, this, &RecipientList::recountWanted);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+int RecipientList::seznamcount() const
+{
+    int checked = 0;
+    for (int i = 0; i < m_list->count(); ++i) {
+        checked += m_list->item(i)->checkState() == Qt::Checked ? 1 : 0;
+    }
+    return checked;
+}
+
+QStringList RecipientList::checkedPhones() const
+{
+    QStringList phones;
+    for (int i = 0; i < m_list->count(); ++i) {
+        if (m_list->item(i)->checkState() == Qt::Checked) {
+            phones.append(extractphone(m_list->item(i)->text()));
+        }
+    }
+    return phones;
+}
+
+int RecipientList::count() const
+{
+    return m_list->count();
+}
+
+QString RecipientList::itemText(int index) const
+{
+    return m_list->item(index)->text();
+}
+
+std::optional<QString> RecipientList::currentItemText() const
+{
+    const QListWidgetItem* item = m_list->currentItem();
+    return item != nullptr ? std::optional<QString>(item->text()) : std::nullopt;
+}
+
+bool RecipientList::isChecked(int index) const
+{
+    return m_list->item(index)->checkState() == Qt::Checked;
+}
+
+void RecipientList::setChecked(int index, bool checked)
+{
+    m_list->item(index)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void RecipientList::add(const QString& name, const QString& phone)
+{
+    const QString text = makerecipientitem(name, phone);
+    auto* item = new QListWidgetItem(text, m_list);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Checked);
+    setColumns(recipientcolumns(m_list->width(), static_cast<int>(text.size())));
+}
+
+void RecipientList::setColumns(int columns)
+{
+    m_columns = std::max(1, columns);
+    layoutColumns();
+}
+
+void RecipientList::layoutColumns()
+{
+    // Items flow top to bottom; the cell width makes the wanted number of columns fit.
+    const int width = std::max(1, m_list->viewport()->width() / m_columns);
+    m_list->setGridSize(QSize(width, kItemHeight + 2));
+}
+
+void RecipientList::removeSelected()
+{
+    const int row = m_list->currentRow();
+    if (row >= 0 && !m_list->selectedItems().isEmpty()) {
+        std::unique_ptr<QListWidgetItem> removed(m_list->takeItem(row));
+        if (m_list->count() > 0) {
+            m_list->setCurrentRow(std::max(0, row - 1));
+        }
+    }
+    emit recountWanted();
+}
+
+void RecipientList::removeAll()
+{
+    m_list->clear();
+    emit recountWanted();
+}
+
+void RecipientList::checkAll(bool checked)
+{
+    for (int i = 0; i < m_list->count(); ++i) {
+        setChecked(i, checked);
+    }
+}
+
+void RecipientList::pridatbClick()
+{
+    if (!platnecislo(m_phonele->text())) {
+        return;
+    }
+    add(m_namecb->currentText(), m_phonele->text());
+}
+
+void RecipientList::hromadnesmschbReleased()
+{
+    if (m_hromadnesmschb->isChecked()) {
+        // A fixed text, not translated.
+        m_context.dialogs().message(
+            dmText(Txt::WarningCaption),
+            QStringLiteral("pozor tato funkce je ve fázi testování, použití na vlastní "
+                           "nebezpečí, připomínky můžete psát na email ") +
+                QLatin1String(kMakerEmail),
+            BoxIcon::Warning);
+    }
+    zapnoutvypnouthromadne();
+}
+
+void RecipientList::zapnoutvypnouthromadne()
+{
+    const bool bulk = m_hromadnesmschb->isChecked();
+    m_group->setVisible(bulk);
+    m_pridatb->setVisible(bulk);
+}
+
+void RecipientList::setInputsEnabled(bool enabled)
+{
+    m_list->setEnabled(enabled);
+    m_pridatb->setEnabled(enabled);
+}
+
+}  // namespace zuvelo

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <optional>
+
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QWidget;
+
+namespace zuvelo {
+
+class WindowContext;
+
+// The check list of further recipients with bulk mode: items "name = number" with a check mark
+// each, flowing in columns; the typed recipient added with "přidat do seznamu"; the list
+// commands of its pop-up menu.
+class RecipientList final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // window: the form that holds the list and its controls under their object names.
+    RecipientList(WindowContext& context, QWidget& window, QObject* parent = nullptr);
+
+    int seznamcount() const;
+    QStringList checkedPhones() const;
+    int count() const;
+    QString itemText(int index) const;
+    // The item the list stands on; nothing when there is none.
+    std::optional<QString> currentItemText() const;
+    bool isChecked(int index) const;
+    void setChecked(int index, bool checked);
+
+    // Appends a checked item; the column count follows the new item's length.
+    void add(const QString& name, const QString& phone);
+    void setColumns(int columns);
+    int columns() const { return m_columns; }
+
+    // List commands of the pop-up menu.
+    void removeSelected();
+    void removeAll();
+    void checkAll(bool checked);
+
+    void pridatbClick();
+    // A release on the bulk-mode option.
+    void hromadnesmschbReleased();
+    // The group and the add button shown in bulk mode only.
+    void zapnoutvypnouthromadne();
+    // The list and the add button while a send runs.
+    void setInputsEnabled(bool enabled);
+
+signals:
+    // The checked items may have changed: the price estimate and the counter follow.
+    void recountWanted();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void layoutColumns();
+
+    WindowContext& m_context;
+    QListWidget* m_list;
+    QWidget* m_group;
+    QAbstractButton* m_pridatb;
+    QCheckBox* m_hromadnesmschb;
+    QLineEdit* m_phonele;
+    QComboBox* m_namecb;
+    int m_columns = 4;
+};
+
+}  // namespace zuvelo

@@ -1,0 +1,179 @@
+#include "store/HistoryTables.h"
+
+#include "store/SqlStatement.h"
+#include "util/Error.h"
+#include "util/Trim.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace zuvelo::historytables {
+namespace {
+
+const QString kInsertSent = QStringLiteral(
+    "insert into outgoing(name,phone,sms,sent,messageid,price,credit,status) values "
+    "(:pname,:pphone,:psms,:psent,:pmessageid,:pprice,:pcredit,:pstatus)");
+const QString kCountOutgoing =
+    QStringLiteral("select count(*) from outgoing where messageid=:pmessageid");
+const QString kWriteReport = QStringLiteral(
+    "update outgoing set delivered=:pdelivered, description=:pdescription, status=:pstatus "
+    "where messageid=:pmessageid");
+const QString kWritePending = QStringLiteral(
+    "update outgoing set description=:pdescription, status=:pstatus where messageid=:pmessageid");
+const QString kWaitingReports =
+    QStringLiteral("select * from outgoing where status>:pstatus and sent>:psent");
+const QString kNameForPhone =
+    QStringLiteral("select distinct name from outgoing where phone=:pphone");
+const QString kPhoneForName =
+    QStringLiteral("select distinct phone from outgoing where name=:pname");
+const QString kKnownNames = QStringLiteral("select distinct name from outgoing");
+
+const QString kCountIncoming =
+    QStringLiteral("select count(*) from incoming where messageid=:pmessageid");
+const QString kInsertIncoming = QStringLiteral(
+    "insert into incoming(messageid,sender,recipient,sms,sent_at,typ,in_reply_to) "
+    "values(:pmessageid,:psender,:precipient,:psms,:psent_at,:ptyp,:pin_reply_to)");
+const QString kPreviousAnswers =
+    QStringLiteral("select answer from outgoing where messageid=:pmessageid");
+const QString kLinkAnswer =
+    QStringLiteral("update outgoing set answer=:panswer where messageid=:pmessageid");
+
+constexpr int kLastDelivered = 31;
+
+// The first value of the first row; nothing when the statement fails or finds no row.
+std::optional<QString> firstValue(const QSqlDatabase& db, const QString& statement,
+                                  const char* parameter, const QString& value)
+{
+    try {
+        QSqlQuery query = runStatement(db, statement, {{parameter, value}});
+        if (!query.next()) {
+            return std::nullopt;
+        }
+        return query.value(0).toString();
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+void insertSent(const QSqlDatabase& db, const SentRow& row)
+{
+    runStatement(db, kInsertSent,
+                 {{":pname", sqlText(row.name)},
+                  {":pphone", sqlText(row.phone)},
+                  {":psms", sqlText(row.sms)},
+                  {":psent", sqlDateTime(row.sent)},
+                  {":pmessageid", sqlText(row.messageid)},
+                  {":pprice", row.price},
+                  {":pcredit", row.credit},
+                  {":pstatus", row.status}});
+}
+
+int countOutgoing(const QSqlDatabase& db, const QString& messageid)
+{
+    return countRows(db, kCountOutgoing, messageid);
+}
+
+void writeReport(const QSqlDatabase& db, const QString& messageid, const QDateTime& delivered,
+                 const QString& description, int status)
+{
+    runStatement(db, kWriteReport,
+                 {{":pdelivered", sqlDateTime(delivered)},
+                  {":pdescription", sqlText(description)},
+                  {":pstatus", status},
+                  {":pmessageid", sqlText(messageid)}});
+}
+
+void writePending(const QSqlDatabase& db, const QString& messageid, const QString& description,
+                  int status)
+{
+    runStatement(db, kWritePending,
+                 {{":pdescription", sqlText(description)},
+                  {":pstatus", status},
+                  {":pmessageid", sqlText(messageid)}});
+}
+
+std::vector<WaitingReport> waitingReports(const QSqlDatabase& db, const QDateTime& since)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(kWaitingReports)) {
+        throw Error(query.lastError().text());
+    }
+    query.bindValue(QStringLiteral(":pstatus"), kLastDelivered);
+    query.bindValue(QStringLiteral(":psent"), sqlDateTime(since));
+    if (!query.exec()) {
+        throw Error(query.lastError().text());
+    }
+    // Read whole before any report writes to the same table.
+    std::vector<WaitingReport> rows;
+    const QSqlRecord record = query.record();
+    const int id = record.indexOf(QStringLiteral("messageid"));
+    const int name = record.indexOf(QStringLiteral("name"));
+    const int phone = record.indexOf(QStringLiteral("phone"));
+    while (query.next()) {
+        rows.push_back({query.value(id).toString(), query.value(name).toString(),
+                        query.value(phone).toString()});
+    }
+    return rows;
+}
+
+std::optional<QString> nameForPhone(const QSqlDatabase& db, const QString& phone)
+{
+    return firstValue(db, kNameForPhone, ":pphone", phone);
+}
+
+std::optional<QString> phoneForName(const QSqlDatabase& db, const QString& name)
+{
+    return firstValue(db, kPhoneForName, ":pname", name);
+}
+
+std::optional<QStringList> knownNames(const QSqlDatabase& db)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(kKnownNames)) {
+        return std::nullopt;
+    }
+    QStringList names;
+    while (query.next()) {
+        names.append(query.value(0).toString());
+    }
+    return names;
+}
+
+int countIncoming(const QSqlDatabase& db, const QString& messageid)
+{
+    return countRows(db, kCountIncoming, messageid);
+}
+
+void insertIncoming(const QSqlDatabase& db, const IncomingRow& row)
+{
+    runStatement(db, kInsertIncoming,
+                 {{":pmessageid", sqlText(row.messageid)},
+                  {":psender", sqlText(row.sender)},
+                  {":precipient", sqlText(row.recipient)},
+                  {":psms", sqlText(row.sms)},
+                  {":psent_at", sqlDateTime(row.sent_at)},
+                  {":ptyp", sqlText(row.typ)},
+                  {":pin_reply_to", sqlText(row.in_reply_to)}});
+}
+
+void appendAnswer(const QSqlDatabase& db, const QString& in_reply_to, const QString& sms)
+{
+    if (countOutgoing(db, in_reply_to) < 1) {
+        return;
+    }
+    QSqlQuery previous = runStatement(db, kPreviousAnswers, {{":pmessageid", sqlText(in_reply_to)}});
+    // An empty or NULL answer gives the space alone, which the trimming below removes.
+    const QString answers =
+        previous.next() ? previous.value(0).toString() + QLatin1Char(' ') : QString();
+    previous.finish();
+    runStatement(db, kLinkAnswer,
+                 {{":panswer", sqlText(trimControls(answers + sms))},
+                  {":pmessageid", sqlText(in_reply_to)}});
+}
+
+}  // namespace zuvelo::historytables

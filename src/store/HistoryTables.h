@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+#include <vector>
+
+namespace zuvelo {
+
+// Every statement the program itself runs on the history tables "outgoing" and "incoming".
+// Each takes the connection of the calling thread and throws Error with the database's text
+// when the statement fails, unless it says otherwise.
+namespace historytables {
+
+// ---- outgoing ---------------------------------------------------------------------------
+
+// A message the gateway accepted.
+struct SentRow
+{
+    QString name;
+    QString phone;
+    QString sms;
+    QDateTime sent;  // invalid: NULL
+    QString messageid;
+    QVariant price;   // a number, or NULL
+    QVariant credit;  // a number, or NULL
+    int status = 0;
+};
+void insertSent(const QSqlDatabase& db, const SentRow& row);
+
+// Rows of "outgoing" with the message id.
+int countOutgoing(const QSqlDatabase& db, const QString& messageid);
+
+// A final report: delivered time (invalid: NULL), description and status.
+void writeReport(const QSqlDatabase& db, const QString& messageid, const QDateTime& delivered,
+                 const QString& description, int status);
+// A report that is not final yet: description and status only.
+void writePending(const QSqlDatabase& db, const QString& messageid, const QString& description,
+                  int status);
+
+// A sent message that still waits for its final report.
+struct WaitingReport
+{
+    QString messageid;
+    QString name;
+    QString phone;
+};
+// Messages sent after `since` whose status is above 31, read whole.
+std::vector<WaitingReport> waitingReports(const QSqlDatabase& db, const QDateTime& since);
+
+// The compose tab's help: a name used with the number, a number used with the name, and every
+// name used so far. Nothing when there is none or the statement fails; these never throw.
+std::optional<QString> nameForPhone(const QSqlDatabase& db, const QString& phone);
+std::optional<QString> phoneForName(const QSqlDatabase& db, const QString& name);
+std::optional<QStringList> knownNames(const QSqlDatabase& db);
+
+// ---- incoming ---------------------------------------------------------------------------
+
+struct IncomingRow
+{
+    QString messageid;
+    QString sender;
+    QString recipient;
+    QString sms;
+    QDateTime sent_at;  // invalid: NULL
+    QString typ;
+    QString in_reply_to;
+};
+
+// Rows of "incoming" with the message id.
+int countIncoming(const QSqlDatabase& db, const QString& messageid);
+void insertIncoming(const QSqlDatabase& db, const IncomingRow& row);
+// Appends an answer's text to the "answer" of the sent message it answers, when that message
+// is in "outgoing".
+void appendAnswer(const QSqlDatabase& db, const QString& in_reply_to, const QString& sms);
+
+}  // namespace historytables
+}  // namespace zuvelo

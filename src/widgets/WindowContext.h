@@ -1,0 +1,67 @@
+#pragma once
+
+#include "gateway/GatewayClient.h"
+#include "gateway/GatewayConfig.h"
+#include "gateway/GatewayCredentials.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+
+namespace zuvelo {
+
+class Clock;
+class Dialogs;
+class HistoryDatabase;
+class ThreadSlots;
+
+// What the window's components share: the background flag and the closing state, the gateway,
+// the history database, the dialogs, the worker slots, the clock and the program folder. The
+// window owns one and hands it to each component it builds.
+class WindowContext final
+{
+public:
+    // The gateway login and options as the settings tab holds them at the moment of a call.
+    using CredentialsSource = std::function<GatewayCredentials()>;
+
+    WindowContext(Dialogs& dialogs, ThreadSlots& threads, HistoryDatabase& history,
+                  const Clock& clock, CredentialsSource credentials);
+
+    // Gates the timers and the credit worker; cleared while a send runs and at shutdown.
+    bool backgroundwork() const { return m_backgroundwork; }
+    void setBackgroundwork(bool on) { m_backgroundwork = on; }
+    // Set once when the window starts closing; nothing new starts afterwards.
+    bool closing() const { return m_closing; }
+    void setClosing() { m_closing = true; }
+
+    // An interactive client shows boxes and writes the exchange log; a silent one, for
+    // workers, does neither.
+    GatewayClient gateway(bool interactive) const;
+    void setGatewayConfig(GatewayConfig config) { m_gatewayConfig = std::move(config); }
+
+    HistoryDatabase& history() const { return m_history; }
+    // The main connection, on the UI thread only.
+    QSqlDatabase database() const;
+    // The connection string a worker opens its own connection with.
+    QString effectiveconstr() const { return m_effectiveconstr; }
+    void setEffectiveconstr(QString effectiveconstr) { m_effectiveconstr = std::move(effectiveconstr); }
+
+    Dialogs& dialogs() const { return m_dialogs; }
+    Notifier& notifier() const;
+    ThreadSlots& threads() const { return m_threads; }
+    const Clock& clock() const { return m_clock; }
+    QString programFolder() const;
+
+private:
+    Dialogs& m_dialogs;
+    ThreadSlots& m_threads;
+    HistoryDatabase& m_history;
+    const Clock& m_clock;
+    CredentialsSource m_credentials;
+    GatewayConfig m_gatewayConfig;
+    QString m_effectiveconstr;
+    bool m_backgroundwork = false;
+    bool m_closing = false;
+};
+
+}  // namespace zuvelo
