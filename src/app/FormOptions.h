@@ -18,7 +18,7 @@ struct FormOptions
     QStringList arguments;   // without the program's own path
     QString executableName;  // the running file's name, for the update's second run
     Intervals intervals;
-    Dialogs* dialogs = nullptr;     // none: the window's own boxes, dialogs and status bar
+    Dialogs* dialogs = nullptr;    // none: the window's own boxes, dialogs and status bar
     const Clock* clock = nullptr;  // none: the system's clock
     // Ends the process around workers that outlived the shutdown grace.
     std::function<void()> exitProcess;

@@ -1,11 +1,11 @@
 #include "app/SettingsBinder.h"
 
-#include "widgets/ColorMarker.h"
-#include "widgets/WindowsColor.h"
 #include "app/SettingsKeys.h"
-#include "widgets/ValueLabel.h"
 #include "util/Dm.h"
 #include "util/Scrambler.h"
+#include "widgets/ColorMarker.h"
+#include "widgets/ValueLabel.h"
+#include "widgets/WindowsColor.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -146,8 +146,7 @@ void SettingsBinder::ulozini(SettingsStore& store) const
             }
             case SettingsKey::Kind::Color:
                 if (auto* marker = qobject_cast<ColorMarker*>(control)) {
-                    store.writeInt(key.section, key.key,
-                                   toWindowsColor(marker->color()));
+                    store.writeInt(key.section, key.key, toWindowsColor(marker->color()));
                 }
                 break;
             case SettingsKey::Kind::Language:

@@ -9,8 +9,8 @@
 #include "recipients/ui/RecipientList.h"
 #include "store/DatabaseKind.h"
 #include "ui_TForm1.h"
-#include "util/Clock.h"
 #include "util/Addresses.h"
+#include "util/Clock.h"
 #include "util/Dm.h"
 #include "util/Error.h"
 #include "util/ExecutableNames.h"
@@ -66,8 +66,7 @@ TForm1::TForm1(FormOptions options, QWidget* parent)
     if (m_options.dialogs != nullptr) {
         m_dialogs = m_options.dialogs;
     } else {
-        m_ownDialogs =
-            std::make_unique<WidgetDialogs>(this, m_panels[0], m_panels[1], m_trayicon);
+        m_ownDialogs = std::make_unique<WidgetDialogs>(this, m_panels[0], m_panels[1], m_trayicon);
         m_dialogs = m_ownDialogs.get();
     }
     if (!m_options.exitProcess) {
@@ -138,8 +137,8 @@ void TForm1::buildComponents()
                                              *m_ui->barvyjvgbg, *m_dialogs);
     m_recipients = std::make_unique<RecipientList>(*m_context, *this);
     m_compose = std::make_unique<ComposeTab>(*m_context, *this, *m_recipients);
-    m_gatewayWork = std::make_unique<GatewayWork>(*m_context, *this,
-                                                  m_options.intervals.deliveryLookBack);
+    m_gatewayWork =
+        std::make_unique<GatewayWork>(*m_context, *this, m_options.intervals.deliveryLookBack);
 
     HistoryGrids* grids = m_grids.get();
     const auto reopenOutgoing = [grids] { grids->reopen(HistoryGrid::Outgoing); };

@@ -84,7 +84,7 @@ SendOutcome sendsms(const GatewayClient& client, const QSqlDatabase& db, const Q
                     const QString& phone, const QString& sms)
 {
     namespace err = gatewayerror;
-        SendOutcome outcome;
+    SendOutcome outcome;
     QString number = phone;
     number.remove(QLatin1Char(' '));  // other white space stays and fails the format test
 

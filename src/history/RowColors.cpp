@@ -9,7 +9,7 @@ namespace zuvelo {
 int* RowColors::slot(const QString& key)
 {
     int* const members[] = {&delivereds, &tempnotdelivereds, &notdelivereds,
-                          &neoverenos, &incomings,         &answers};
+                            &neoverenos, &incomings,         &answers};
     const qsizetype index = keys().indexOf(key);
     return index < 0 ? nullptr : members[index];
 }

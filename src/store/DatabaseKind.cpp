@@ -20,7 +20,8 @@ KindChoice chooseDatabaseKind(KindOptions options)
 KindOptions acceschbMouseUp(bool acceschb, Notifier& notifier)
 {
     const KindOptions options{acceschb, !acceschb};
-    notifier.message(dmText(Txt::InformationCaption), dmText(Txt::AfterRestart), BoxIcon::Information);
+    notifier.message(dmText(Txt::InformationCaption), dmText(Txt::AfterRestart),
+                     BoxIcon::Information);
     return options;
 }
 
@@ -29,9 +30,11 @@ KindOptions mssqlchbMouseUp(bool mssqlchb, const QString& folder, Notifier& noti
     const KindOptions options{!mssqlchb, mssqlchb};
     if (mssqlchb && hostConnectionFile(folder).isEmpty()) {
         // The option stays checked: the file may still be put there before the next start.
-        notifier.message(dmText(Txt::WarningCaption), dmText(Txt::HostConnectionMissing), BoxIcon::Warning);
+        notifier.message(dmText(Txt::WarningCaption), dmText(Txt::HostConnectionMissing),
+                         BoxIcon::Warning);
     }
-    notifier.message(dmText(Txt::InformationCaption), dmText(Txt::AfterRestart), BoxIcon::Information);
+    notifier.message(dmText(Txt::InformationCaption), dmText(Txt::AfterRestart),
+                     BoxIcon::Information);
     return options;
 }
 

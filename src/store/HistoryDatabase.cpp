@@ -94,8 +94,10 @@ OpenOutcome HistoryDatabase::openHost(const OpenRequest& request, OpenResult& re
     Notifier& notifier = *request.notifier;
     const QString file = hostConnectionFile(programFolder());
     if (file.isEmpty()) {
-        if (!notifier.question(dmText(Txt::QuestionCaption), dmText(Txt::HostFileMissing)) || switchToLocalFile(request)) {
-            notifier.message(dmText(Txt::InformationCaption), dmText(Txt::EndingNow), BoxIcon::Information);
+        if (!notifier.question(dmText(Txt::QuestionCaption), dmText(Txt::HostFileMissing)) ||
+            switchToLocalFile(request)) {
+            notifier.message(dmText(Txt::InformationCaption), dmText(Txt::EndingNow),
+                             BoxIcon::Information);
         }
         return OpenOutcome::EndProgram;
     }
@@ -107,7 +109,8 @@ OpenOutcome HistoryDatabase::openHost(const OpenRequest& request, OpenResult& re
     }
     constr = repairSqlncliQuotes(constr);
     if (!namesCatalog(constr)) {
-        notifier.message(dmText(Txt::ErrorCaption), dmText(Txt::HostNamesNoDatabase), BoxIcon::Warning);
+        notifier.message(dmText(Txt::ErrorCaption), dmText(Txt::HostNamesNoDatabase),
+                         BoxIcon::Warning);
         return OpenOutcome::EndProgram;
     }
     result.effectiveconstr = constr;
@@ -132,9 +135,12 @@ OpenOutcome HistoryDatabase::openHost(const OpenRequest& request, OpenResult& re
 OpenOutcome HistoryDatabase::hostOpenFailed(const OpenRequest& request, const QString& cause)
 {
     Notifier& notifier = *request.notifier;
-    notifier.message(dmText(Txt::ErrorCaption), dmText(Txt::HostConnectFailed) + QLatin1Char(' ') + cause, BoxIcon::Error);
-    if (notifier.question(dmText(Txt::QuestionCaption), dmText(Txt::OfferLocalDatabase)) && switchToLocalFile(request)) {
-        notifier.message(dmText(Txt::InformationCaption), dmText(Txt::EndingNow), BoxIcon::Information);
+    notifier.message(dmText(Txt::ErrorCaption),
+                     dmText(Txt::HostConnectFailed) + QLatin1Char(' ') + cause, BoxIcon::Error);
+    if (notifier.question(dmText(Txt::QuestionCaption), dmText(Txt::OfferLocalDatabase)) &&
+        switchToLocalFile(request)) {
+        notifier.message(dmText(Txt::InformationCaption), dmText(Txt::EndingNow),
+                         BoxIcon::Information);
     }
     return OpenOutcome::EndProgram;
 }
@@ -162,7 +168,9 @@ OpenOutcome HistoryDatabase::openLocal(const OpenRequest& request, OpenResult& r
     const QString path = localFilePath(programFolder());
     if (!QFileInfo::exists(path)) {
         if (const QString failure = createlocalfile(path); !failure.isEmpty()) {
-            notifier.message(dmText(Txt::ErrorCaption), dmText(Txt::DatabaseNotCreated) + QLatin1Char(' ') + failure, BoxIcon::Error);
+            notifier.message(dmText(Txt::ErrorCaption),
+                             dmText(Txt::DatabaseNotCreated) + QLatin1Char(' ') + failure,
+                             BoxIcon::Error);
             return OpenOutcome::EndProgram;
         }
     }
@@ -179,7 +187,9 @@ OpenOutcome HistoryDatabase::openLocal(const OpenRequest& request, OpenResult& r
         }
         m_connection = std::make_unique<DatabaseConnection>(constr);
     } catch (const Error& error) {
-        notifier.message(dmText(Txt::ErrorCaption), dmText(Txt::CannotConnect) + QLatin1Char(' ') + error.text(), BoxIcon::Error);
+        notifier.message(dmText(Txt::ErrorCaption),
+                         dmText(Txt::CannotConnect) + QLatin1Char(' ') + error.text(),
+                         BoxIcon::Error);
         return OpenOutcome::EndProgram;
     }
     return OpenOutcome::Opened;
@@ -194,7 +204,8 @@ OpenOutcome HistoryDatabase::updateSchema(const OpenRequest& request, OpenResult
     QSqlQuery command(db);
     // Creating a table or migrating it fails with the database's own text in an error box.
     const auto failed = [&](OpenOutcome outcome) {
-        notifier.message(dmText(Txt::ErrorCaption), sqlErrorText(command.lastError()), BoxIcon::Error);
+        notifier.message(dmText(Txt::ErrorCaption), sqlErrorText(command.lastError()),
+                         BoxIcon::Error);
         return outcome;
     };
     try {

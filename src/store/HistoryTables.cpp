@@ -166,7 +166,8 @@ void appendAnswer(const QSqlDatabase& db, const QString& in_reply_to, const QStr
     if (countOutgoing(db, in_reply_to) < 1) {
         return;
     }
-    QSqlQuery previous = runStatement(db, kPreviousAnswers, {{":pmessageid", sqlText(in_reply_to)}});
+    QSqlQuery previous =
+        runStatement(db, kPreviousAnswers, {{":pmessageid", sqlText(in_reply_to)}});
     // An empty or NULL answer gives the space alone, which the trimming below removes.
     const QString answers =
         previous.next() ? previous.value(0).toString() + QLatin1Char(' ') : QString();

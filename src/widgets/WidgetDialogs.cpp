@@ -51,8 +51,7 @@ QString runFileDialog(QWidget* owner, const FileDialogRequest& request,
 
 }  // namespace
 
-WidgetDialogs::WidgetDialogs(QWidget* window, QLabel* panel0, QLabel* panel1,
-                             QSystemTrayIcon* tray)
+WidgetDialogs::WidgetDialogs(QWidget* window, QLabel* panel0, QLabel* panel1, QSystemTrayIcon* tray)
     : m_window(window), m_panels{panel0, panel1}, m_tray(tray)
 {}
 

@@ -44,7 +44,10 @@ public:
     QSqlDatabase database() const;
     // The connection string a worker opens its own connection with.
     QString effectiveconstr() const { return m_effectiveconstr; }
-    void setEffectiveconstr(QString effectiveconstr) { m_effectiveconstr = std::move(effectiveconstr); }
+    void setEffectiveconstr(QString effectiveconstr)
+    {
+        m_effectiveconstr = std::move(effectiveconstr);
+    }
 
     Dialogs& dialogs() const { return m_dialogs; }
     Notifier& notifier() const;

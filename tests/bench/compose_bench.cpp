@@ -2,19 +2,19 @@
 // a long recipient list, and a bulk send through the window compared with the bare sendsms loop.
 // Prints figures only. Usage: bench_compose [entries=10000] [messages=1000]
 
-#include "messaging/ui/ComposeTab.h"
-#include "recipients/ui/RecipientList.h"
-#include "widgets/WindowContext.h"
 #include "app/TForm1.h"
-#include "widgets/ValueLabel.h"
 #include "common/GatewaySim.h"
 #include "common/ScriptedDialogs.h"
 #include "common/TestFolder.h"
 #include "gateway/SendRequest.h"
+#include "messaging/ui/ComposeTab.h"
+#include "recipients/ui/RecipientList.h"
 #include "store/LoginPrompt.h"
 #include "util/Dm.h"
 #include "util/NetState.h"
 #include "util/Scrambler.h"
+#include "widgets/ValueLabel.h"
+#include "widgets/WindowContext.h"
 
 #include <QApplication>
 #include <QCheckBox>

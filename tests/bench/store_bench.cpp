@@ -3,10 +3,10 @@
 // the whole table. Prints figures only.
 
 #include "BenchNotifier.h"
-#include "store/SqlStatement.h"
 #include "store/HistoryDatabase.h"
 #include "store/HistoryRoutines.h"
 #include "store/HistorySchema.h"
+#include "store/SqlStatement.h"
 #include "util/Dm.h"
 #include "util/Notifier.h"
 #include "util/ProgramFolder.h"

@@ -1,7 +1,7 @@
+#include "common/SimFormFixture.h"
 #include "messaging/ui/ComposeTab.h"
 #include "recipients/ui/RecipientList.h"
 #include "widgets/ValueLabel.h"
-#include "common/SimFormFixture.h"
 
 #include <QAction>
 #include <QApplication>

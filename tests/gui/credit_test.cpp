@@ -1,5 +1,5 @@
-#include "widgets/ValueLabel.h"
 #include "common/SimFormFixture.h"
+#include "widgets/ValueLabel.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
-#include "widgets/ColorMarker.h"
-#include "widgets/WindowsColor.h"
-#include "widgets/ValueLabel.h"
 #include "common/FormFixture.h"
 #include "util/Scrambler.h"
 #include "util/SettingsFile.h"
 #include "util/TextCodec.h"
+#include "widgets/ColorMarker.h"
+#include "widgets/ValueLabel.h"
+#include "widgets/WindowsColor.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -2,21 +2,21 @@
 // painted, title-click sorting, the column chooser, the colour markers and smsgrids.ini across a
 // restart.
 
-#include "widgets/ColorMarker.h"
-#include "widgets/WindowsColor.h"
 #include "common/ScriptedDialogs.h"
 #include "common/ScriptedNotifier.h"
 #include "common/TestFolder.h"
 #include "history/LayoutFile.h"
 #include "history/ui/HistoryGridModel.h"
 #include "history/ui/HistoryGrids.h"
-#include "store/SqlStatement.h"
 #include "store/HistoryDatabase.h"
 #include "store/HistoryRoutines.h"
+#include "store/SqlStatement.h"
 #include "util/Dm.h"
 #include "util/ProgramFolder.h"
 #include "util/SettingsFile.h"
 #include "util/SettingsStore.h"
+#include "widgets/ColorMarker.h"
+#include "widgets/WindowsColor.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "messaging/ui/ComposeTab.h"
-#include "recipients/ui/RecipientList.h"
 #include "common/SimFormFixture.h"
 #include "history/ui/HistoryGrids.h"
+#include "messaging/ui/ComposeTab.h"
+#include "recipients/ui/RecipientList.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

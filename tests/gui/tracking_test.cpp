@@ -1,6 +1,6 @@
 #include "common/SimFormFixture.h"
-#include "store/SqlStatement.h"
 #include "store/HistoryRoutines.h"
+#include "store/SqlStatement.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

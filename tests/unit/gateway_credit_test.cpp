@@ -96,7 +96,10 @@ TEST_F(CreditTest, RepliesThatCannotBeRead)
         bool throws;
         QString statusmessage;
     } rows[] = {
-        {"bare prolog", {.kind = "body", .body = "<?xml version=\"1.0\"?>"}, false, dmText(Txt::BadXml)},
+        {"bare prolog",
+         {.kind = "body", .body = "<?xml version=\"1.0\"?>"},
+         false,
+         dmText(Txt::BadXml)},
         {"not XML", {.kind = "malformed"}, true, {}},
         {"empty body", {.kind = "empty"}, true, {}},
         {"letters for a price",

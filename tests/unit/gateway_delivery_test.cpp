@@ -210,7 +210,8 @@ TEST_F(DeliveryTest, StatusReplyGivesCodeAndPrefixedMessage)
     const QString id = sentMessage();
     sim().setAccount("zuvelo", "jine-heslo", "100");
     const tdelivery shown = getdeliveryreport(interactive(), db(), id, true);
-    const QString t = dmText(Txt::GatewayMessage) + QString::fromUtf8(" Neplatné přihlašovací jméno nebo heslo");
+    const QString t =
+        dmText(Txt::GatewayMessage) + QString::fromUtf8(" Neplatné přihlašovací jméno nebo heslo");
     EXPECT_EQ(shown.statusid, "401");
     EXPECT_EQ(shown.statusmessage, t);
     ASSERT_EQ(m_notifier.boxes.size(), 2);

@@ -103,7 +103,8 @@ TEST_P(SendStatusCode, ShowsOnlyItsOwnBoxThenTheGatewayMessage)
 
     QList<ScriptedNotifier::Box> expected;
     if (GetParam().box >= 0) {
-        expected.append({dmText(Txt::WarningCaption), Dm::instance().text(GetParam().box), BoxIcon::Warning});
+        expected.append(
+            {dmText(Txt::WarningCaption), Dm::instance().text(GetParam().box), BoxIcon::Warning});
     }
     expected.append({dmText(Txt::WarningCaption), t, BoxIcon::Warning});
     ASSERT_EQ(m_notifier.boxes.size(), expected.size());
@@ -150,7 +151,8 @@ TEST_F(SendTest, GatewayRefusalsFromItsOwnState)
         m_notifier.boxes.clear();
         row.arrange();
         const SendOutcome outcome = send("777123456", row.sms);
-        EXPECT_TRUE(outcome.result.startsWith(dmText(Txt::GatewayMessage) + " ")) << outcome.result.toStdString();
+        EXPECT_TRUE(outcome.result.startsWith(dmText(Txt::GatewayMessage) + " "))
+            << outcome.result.toStdString();
         ASSERT_FALSE(m_notifier.boxes.isEmpty());
         EXPECT_EQ(m_notifier.boxes[0].text, Dm::instance().text(row.box));
         EXPECT_EQ(outgoingRows(), 0);
@@ -215,7 +217,8 @@ TEST_P(SendFailure, LiteralFromItsSituation)
     } else {
         ASSERT_EQ(m_notifier.boxes.size(), 1);
         EXPECT_EQ(m_notifier.boxes[0].icon, row.box);
-        EXPECT_EQ(m_notifier.boxes[0].caption, dmText(row.box == BoxIcon::Error ? Txt::ErrorCaption : Txt::WarningCaption));
+        EXPECT_EQ(m_notifier.boxes[0].caption,
+                  dmText(row.box == BoxIcon::Error ? Txt::ErrorCaption : Txt::WarningCaption));
     }
     EXPECT_EQ(static_cast<int>(sim().requests().size()), row.requests);
     if (row.logEntries < 0) {
@@ -257,16 +260,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         failure(
             "offline", [](SendTest&) { setOnlineOverride(false); },
-            [] { return kSendOffline31 + dmText(Txt::NoConnection); }, BoxIcon::Warning, 0, -1, false),
+            [] { return kSendOffline31 + dmText(Txt::NoConnection); }, BoxIcon::Warning, 0, -1,
+            false),
         failure(
-            "tab_in_the_number", [](SendTest&) {}, [] { return kSendNumberFormat30 + dmText(Txt::InvalidNumber); },
-            BoxIcon::Error, 0, -1, false, "777\t123456"),
+            "tab_in_the_number", [](SendTest&) {},
+            [] { return kSendNumberFormat30 + dmText(Txt::InvalidNumber); }, BoxIcon::Error, 0, -1,
+            false, "777\t123456"),
         failure(
-            "eight_digits", [](SendTest&) {}, [] { return kSendNumberFormat30 + dmText(Txt::InvalidNumber); },
-            BoxIcon::Error, 0, -1, false, "77712345"),
+            "eight_digits", [](SendTest&) {},
+            [] { return kSendNumberFormat30 + dmText(Txt::InvalidNumber); }, BoxIcon::Error, 0, -1,
+            false, "77712345"),
         failure(
-            "hyphens", [](SendTest&) {}, [] { return kSendNumberFormat30 + dmText(Txt::InvalidNumber); },
-            BoxIcon::Error, 0, -1, false, "777-123-456"),
+            "hyphens", [](SendTest&) {},
+            [] { return kSendNumberFormat30 + dmText(Txt::InvalidNumber); }, BoxIcon::Error, 0, -1,
+            false, "777-123-456"),
         failure(
             "http_500", fault({.kind = "http", .http = 500}),
             [] { return QString(kSendExchange32); }, BoxIcon::Error, 1, 1, false),
@@ -275,14 +282,14 @@ INSTANTIATE_TEST_SUITE_P(
             fault({.kind = "body", .body = "<?xml version=\"1.0\"?><!-- messages -->"}),
             [] { return QString(kSendNoRoot33); }, BoxIcon::None, 1, 2, false),
         failure(
-            "malformed_data", fault({.kind = "malformed"}), [] { return kSendData34 + dmText(Txt::NoConnection); },
-            BoxIcon::Error, 1, 2, false),
+            "malformed_data", fault({.kind = "malformed"}),
+            [] { return kSendData34 + dmText(Txt::NoConnection); }, BoxIcon::Error, 1, 2, false),
         failure(
-            "thirty_february", clock("20240230120000"), [] { return kSendData34 + dmText(Txt::NoConnection); },
-            BoxIcon::Error, 1, 2, true),
+            "thirty_february", clock("20240230120000"),
+            [] { return kSendData34 + dmText(Txt::NoConnection); }, BoxIcon::Error, 1, 2, true),
         failure(
-            "thirteen_digit_stamp", clock("2024013112000"), [] { return kSendData34 + dmText(Txt::NoConnection); },
-            BoxIcon::Error, 1, 2, true),
+            "thirteen_digit_stamp", clock("2024013112000"),
+            [] { return kSendData34 + dmText(Txt::NoConnection); }, BoxIcon::Error, 1, 2, true),
         failure(
             "no_credit",
             fault({.kind = "body",

@@ -199,8 +199,10 @@ TEST_F(StartWithHistory, LocalFileWinsWhenBothOrNeitherOptionIsSet)
 
 TEST_F(StartWithHistory, SettingsTabOptionsExcludeEachOtherAndWarnWithoutConnectionFile)
 {
-    const Box restart = box(Txt::InformationCaption, dmText(Txt::AfterRestart), BoxIcon::Information);
-    const Box noFile = box(Txt::WarningCaption, dmText(Txt::HostConnectionMissing), BoxIcon::Warning);
+    const Box restart =
+        box(Txt::InformationCaption, dmText(Txt::AfterRestart), BoxIcon::Information);
+    const Box noFile =
+        box(Txt::WarningCaption, dmText(Txt::HostConnectionMissing), BoxIcon::Warning);
     struct Row
     {
         const char* name;
@@ -273,9 +275,10 @@ TEST_F(StartWithHistory, LocalFileThatCannotBeUsedIsLeftAsItWas)
     ASSERT_TRUE(QDir(m_folder.path()).mkdir("zuvelo.db"));
     resetBoxes();
     EXPECT_EQ(start(true, false).outcome, OpenOutcome::EndProgram);
-    expectBoxes(m_notifier.boxes,
-                {box(Txt::ErrorCaption, dmText(Txt::CannotConnect) + ' ' + m_folder.file("zuvelo.db") + " is not a file.",
-                     BoxIcon::Error)});
+    expectBoxes(m_notifier.boxes, {box(Txt::ErrorCaption,
+                                       dmText(Txt::CannotConnect) + ' ' +
+                                           m_folder.file("zuvelo.db") + " is not a file.",
+                                       BoxIcon::Error)});
 }
 
 TEST_F(StartWithHistory, NotAnSqliteFileIsNeverOverwritten)
@@ -338,7 +341,9 @@ TEST_F(StartWithHistory, LoginOnTheLocalFileIsAskedOnlyWithShowlogin)
     m_login.answer.reset();
     EXPECT_EQ(start(true, false, true).outcome, OpenOutcome::EndProgram);
     expectBoxes(m_notifier.boxes,
-                {box(Txt::ErrorCaption, dmText(Txt::CannotConnect) + ' ' + HistoryDatabase::loginCancelledText(), BoxIcon::Error)});
+                {box(Txt::ErrorCaption,
+                     dmText(Txt::CannotConnect) + ' ' + HistoryDatabase::loginCancelledText(),
+                     BoxIcon::Error)});
 }
 
 // ---- the host database ------------------------------------------------------------------
@@ -369,9 +374,11 @@ TEST_F(StartWithHistory, MissingConnectionFileOffersTheLocalFileAndEnds)
         const OpenResult result = startHost();
         EXPECT_EQ(result.outcome, OpenOutcome::EndProgram);
         EXPECT_EQ(result.kind, DatabaseKind::HostServer);
-        QList<Box> expected = {box(Txt::QuestionCaption, dmText(Txt::HostFileMissing), BoxIcon::Question)};
+        QList<Box> expected = {
+            box(Txt::QuestionCaption, dmText(Txt::HostFileMissing), BoxIcon::Question)};
         if (row.settingsWritable) {
-            expected.append(box(Txt::InformationCaption, dmText(Txt::EndingNow), BoxIcon::Information));
+            expected.append(
+                box(Txt::InformationCaption, dmText(Txt::EndingNow), BoxIcon::Information));
         } else {
             ASSERT_EQ(m_notifier.boxes.size(), 2);
             expected.append(box(Txt::ErrorCaption, m_notifier.boxes[1].text, BoxIcon::Error));
@@ -414,7 +421,8 @@ TEST_F(StartWithHistory, StringWithoutCatalogEndsWithTheCatalogWarning)
         m_folder.write(row.file, row.bytes);
         resetBoxes();
         EXPECT_EQ(startHost().outcome, OpenOutcome::EndProgram);
-        expectBoxes(m_notifier.boxes, {box(Txt::ErrorCaption, dmText(Txt::HostNamesNoDatabase), BoxIcon::Warning)});
+        expectBoxes(m_notifier.boxes,
+                    {box(Txt::ErrorCaption, dmText(Txt::HostNamesNoDatabase), BoxIcon::Warning)});
         EXPECT_TRUE(m_login.asked.isEmpty());
         EXPECT_EQ(savedOption("acceschb"), QString());
     }
@@ -472,8 +480,11 @@ TEST_F(StartWithHistory, LoginIsAskedWhenTheStringCannotLogInByItself)
         EXPECT_EQ(result.outcome, OpenOutcome::EndProgram);
         EXPECT_EQ(result.effectiveconstr, QString::fromUtf8(row.effectiveconstr));
         EXPECT_EQ(m_login.asked.size(), row.asked ? 1 : 0);
-        expectBoxes(m_notifier.boxes, {box(Txt::ErrorCaption, dmText(Txt::HostConnectFailed) + ' ' + noDriverCause(), BoxIcon::Error),
-                                       box(Txt::QuestionCaption, dmText(Txt::OfferLocalDatabase), BoxIcon::Question)});
+        expectBoxes(
+            m_notifier.boxes,
+            {box(Txt::ErrorCaption, dmText(Txt::HostConnectFailed) + ' ' + noDriverCause(),
+                 BoxIcon::Error),
+             box(Txt::QuestionCaption, dmText(Txt::OfferLocalDatabase), BoxIcon::Question)});
     }
     // The dialog comes prefilled from the string.
     writeUdl("Provider=SQLOLEDB.1;Data Source=DILNA;User ID=Servis;Initial Catalog=varnok");
@@ -483,7 +494,9 @@ TEST_F(StartWithHistory, LoginIsAskedWhenTheStringCannotLogInByItself)
     ASSERT_EQ(m_login.asked.size(), 1);
     EXPECT_EQ(m_login.asked[0], QStringList({"varnok", "Servis", ""}));
     expectBoxes(m_notifier.boxes,
-                {box(Txt::ErrorCaption, dmText(Txt::HostConnectFailed) + ' ' + HistoryDatabase::loginCancelledText(), BoxIcon::Error),
+                {box(Txt::ErrorCaption,
+                     dmText(Txt::HostConnectFailed) + ' ' + HistoryDatabase::loginCancelledText(),
+                     BoxIcon::Error),
                  box(Txt::QuestionCaption, dmText(Txt::OfferLocalDatabase), BoxIcon::Question)});
 }
 
@@ -570,10 +583,12 @@ TEST_F(StartWithHistory, HostThatCannotBeOpenedOffersTheLocalFile)
         EXPECT_TRUE(m_notifier.boxes[0].text.startsWith(dmText(Txt::HostConnectFailed) + ' '));
         EXPECT_TRUE(m_notifier.boxes[0].text.contains("Data source name not found"))
             << m_notifier.boxes[0].text.toStdString();
-        QList<Box> expected = {box(Txt::ErrorCaption, m_notifier.boxes[0].text, BoxIcon::Error),
-                               box(Txt::QuestionCaption, dmText(Txt::OfferLocalDatabase), BoxIcon::Question)};
+        QList<Box> expected = {
+            box(Txt::ErrorCaption, m_notifier.boxes[0].text, BoxIcon::Error),
+            box(Txt::QuestionCaption, dmText(Txt::OfferLocalDatabase), BoxIcon::Question)};
         if (yes) {
-            expected.append(box(Txt::InformationCaption, dmText(Txt::EndingNow), BoxIcon::Information));
+            expected.append(
+                box(Txt::InformationCaption, dmText(Txt::EndingNow), BoxIcon::Information));
         }
         expectBoxes(m_notifier.boxes, expected);
         EXPECT_EQ(savedOption("acceschb"), yes ? "1" : "");

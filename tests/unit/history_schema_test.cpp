@@ -1,10 +1,10 @@
 #include "common/ScriptedNotifier.h"
 #include "common/TestFolder.h"
-#include "store/SqlStatement.h"
 #include "store/DatabaseConnection.h"
 #include "store/HistoryDatabase.h"
 #include "store/HistoryRoutines.h"
 #include "store/LocalFile.h"
+#include "store/SqlStatement.h"
 #include "util/Dm.h"
 #include "util/Error.h"
 #include "util/SettingsFile.h"
@@ -187,7 +187,8 @@ TEST_F(LocalHistory, FailuresEndWithTheirOutcome)
         const OpenResult result = start(&incoming, &outgoing);
         EXPECT_EQ(result.outcome, row.outcome);
         ASSERT_EQ(m_notifier.boxes.size(), 1);
-        const QString caption = *row.caption ? QString::fromLatin1(row.caption) : dmText(Txt::ErrorCaption);
+        const QString caption =
+            *row.caption ? QString::fromLatin1(row.caption) : dmText(Txt::ErrorCaption);
         EXPECT_EQ(m_notifier.boxes[0].caption, caption);
         EXPECT_EQ(m_notifier.boxes[0].icon, BoxIcon::Error);
         EXPECT_TRUE(m_notifier.boxes[0].text.contains(QLatin1String(row.mentions)))

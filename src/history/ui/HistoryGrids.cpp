@@ -3,13 +3,13 @@
 #include "history/LayoutFile.h"
 #include "history/SortStatement.h"
 #include "history/WindowPlacement.h"
-#include "widgets/ColumnChooserDialog.h"
 #include "history/ui/FormPlacement.h"
 #include "history/ui/HistoryGridModel.h"
 #include "history/ui/HistoryRowDelegate.h"
 #include "store/SqlErrorText.h"
 #include "store/StandingQuery.h"
 #include "util/Dm.h"
+#include "widgets/ColumnChooserDialog.h"
 #include "widgets/Dialogs.h"
 #include "widgets/WindowsColor.h"
 
@@ -290,9 +290,10 @@ void HistoryGrids::chooseColumns(HistoryGrid which)
         choices.append({title.isEmpty() ? column.design->titleText() : title, !column.hidden});
         fields.append(field);
     }
-    const QString refusal =
-        which == HistoryGrid::Outgoing ? QString::fromUtf8(kOutgoingRefusal) : dmText(Txt::OneColumnVisible);
-    ColumnChooserDialog dialog(dmText(Txt::ChooseColumns), choices, refusal, m_dialogs, grid.view->window());
+    const QString refusal = which == HistoryGrid::Outgoing ? QString::fromUtf8(kOutgoingRefusal)
+                                                           : dmText(Txt::OneColumnVisible);
+    ColumnChooserDialog dialog(dmText(Txt::ChooseColumns), choices, refusal, m_dialogs,
+                               grid.view->window());
     if (!m_dialogs.runColumnChooser(dialog)) {
         return;
     }
@@ -320,7 +321,7 @@ void HistoryGrids::titleClick(HistoryGrid which, int section)
     if (grid.source->lastError().isValid()) {
         // As the general error report shows it; the grid stays empty until the next opening.
         m_dialogs.message(QCoreApplication::applicationName(),
-                           sqlErrorText(grid.source->lastError()), BoxIcon::Error);
+                          sqlErrorText(grid.source->lastError()), BoxIcon::Error);
         return;
     }
     if (grid.view) {

@@ -155,9 +155,9 @@ void ComposeTab::aktualizujpreceny()
     const PriceList prices{m_pricevl->value(), m_priceskvl->value(), m_priceothervl->value()};
     std::optional<PriceEstimate> estimate;
     try {
-        estimate = zuvelo::aktualizujpreceny(m_smsmemo->toPlainText(), m_phonele->text(),
-                                             m_recipients.checkedPhones(), prices,
-                                             m_creditvl->value());
+        estimate =
+            zuvelo::aktualizujpreceny(m_smsmemo->toPlainText(), m_phonele->text(),
+                                      m_recipients.checkedPhones(), prices, m_creditvl->value());
     } catch (const Error& error) {
         reportError(error.text());  // a label that holds no number: nothing changes
         return;
@@ -184,8 +184,7 @@ void ComposeTab::precena1Click()
     dialogs.message(QCoreApplication::applicationName(),
                     QLatin1Char('"') + phone + QLatin1Char('"'), BoxIcon::None);
     try {
-        const PriceList prices{m_pricevl->value(), m_priceskvl->value(),
-                               m_priceothervl->value()};
+        const PriceList prices{m_pricevl->value(), m_priceskvl->value(), m_priceothervl->value()};
         dialogs.message(QCoreApplication::applicationName(),
                         regionalNumber(precenasms(phone, prices)), BoxIcon::None);
     } catch (const Error& error) {

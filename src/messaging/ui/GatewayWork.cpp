@@ -36,8 +36,8 @@ namespace {
 // The Czech words, and the same texts in the language in use.
 bool showsNoNews(const QString& text)
 {
-    return text.contains(QStringLiteral("Žádné nové")) || text.contains(dmText(Txt::NoNewIncoming)) ||
-           text.contains(dmText(Txt::NoNewReports));
+    return text.contains(QStringLiteral("Žádné nové")) ||
+           text.contains(dmText(Txt::NoNewIncoming)) || text.contains(dmText(Txt::NoNewReports));
 }
 
 }  // namespace
@@ -86,9 +86,9 @@ void GatewayWork::errorBox(const QString& text)
 void GatewayWork::startCreditCheck()
 {
     m_context.threads().start(ThreadSlots::Credit,
-                          std::make_unique<Tgetcreditsilent>(
-                              m_context.gateway(false), this,
-                              [this](const Tinfo& info) { showCreditFromWorker(info); }));
+                              std::make_unique<Tgetcreditsilent>(
+                                  m_context.gateway(false), this,
+                                  [this](const Tinfo& info) { showCreditFromWorker(info); }));
 }
 
 void GatewayWork::showCredit(const Tinfo& info)
@@ -129,7 +129,8 @@ void GatewayWork::aktkreditsbClick()
         return;
     }
     showCredit(info);
-    m_context.notifier().statusText(0, info.statusmessage.isEmpty() ? dmText(Txt::CreditUpdated) : info.statusmessage);
+    m_context.notifier().statusText(
+        0, info.statusmessage.isEmpty() ? dmText(Txt::CreditUpdated) : info.statusmessage);
     emit creditChanged();
 }
 
@@ -141,7 +142,7 @@ void GatewayWork::showProgress(int panel, const QString& what)
     m_context.notifier().statusText(panel, text);
     if (!m_disabletrayhintschb->isChecked() && !showsNoNews(text)) {
         m_context.notifier().balloon(QCoreApplication::applicationName(),
-                                 now() + QStringLiteral(": ") + what);
+                                     now() + QStringLiteral(": ") + what);
     }
 }
 
@@ -160,17 +161,17 @@ void GatewayWork::deliverytimerTimer()
     }
     Tgetdeliverythread::Window worker;
     worker.takeSettings = [this] {
-        return Tgetdeliverythread::Settings{
-            m_context.effectiveconstr(), m_mssqlchb->isChecked(), m_context.gateway(false),
-            m_context.clock().now()};
+        return Tgetdeliverythread::Settings{m_context.effectiveconstr(), m_mssqlchb->isChecked(),
+                                            m_context.gateway(false), m_context.clock().now()};
     };
     worker.showProgress = [this](const QString& vysledek) {
         showProgress(1, vysledek);
         emit outgoingChanged();
     };
     worker.runEnded = [this](const QString& statusid) { rearm(*m_deliverytimer, statusid); };
-    m_context.threads().start(ThreadSlots::Delivery, std::make_unique<Tgetdeliverythread>(
-                                                     this, std::move(worker), m_deliveryLookBack));
+    m_context.threads().start(
+        ThreadSlots::Delivery,
+        std::make_unique<Tgetdeliverythread>(this, std::move(worker), m_deliveryLookBack));
     m_deliverytimer->stop();
 }
 
@@ -181,8 +182,8 @@ void GatewayWork::incomingtimerTimer()
     }
     Tgetincomingthread::Window worker;
     worker.takeSettings = [this] {
-        return Tgetincomingthread::Settings{
-            m_context.effectiveconstr(), m_mssqlchb->isChecked(), m_context.gateway(false)};
+        return Tgetincomingthread::Settings{m_context.effectiveconstr(), m_mssqlchb->isChecked(),
+                                            m_context.gateway(false)};
     };
     worker.showProgress = [this](const Tincoming& info) {
         showProgress(0, info.statusmessage + QLatin1Char(' ') + info.sender);
@@ -190,20 +191,18 @@ void GatewayWork::incomingtimerTimer()
     };
     worker.runEnded = [this](const QString& statusid) { rearm(*m_incomingtimer, statusid); };
     m_context.threads().start(ThreadSlots::Incoming,
-                          std::make_unique<Tgetincomingthread>(this, std::move(worker)));
+                              std::make_unique<Tgetincomingthread>(this, std::move(worker)));
     m_incomingtimer->stop();
 }
 
 void GatewayWork::deliverychbMouseUp()
 {
-    m_deliverychb->isChecked() ? m_deliverytimer->start()
-                                        : m_deliverytimer->stop();
+    m_deliverychb->isChecked() ? m_deliverytimer->start() : m_deliverytimer->stop();
 }
 
 void GatewayWork::incomingchbMouseUp()
 {
-    m_incomingchb->isChecked() ? m_incomingtimer->start()
-                                        : m_incomingtimer->stop();
+    m_incomingchb->isChecked() ? m_incomingtimer->start() : m_incomingtimer->stop();
 }
 
 // ---- on demand --------------------------------------------------------------------------
@@ -215,7 +214,8 @@ void GatewayWork::deliveryreportaExecute()
         return;
     }
     if (!isonline()) {
-        m_context.notifier().message(dmText(Txt::WarningCaption), dmText(Txt::NoConnection), BoxIcon::Warning);
+        m_context.notifier().message(dmText(Txt::WarningCaption), dmText(Txt::NoConnection),
+                                     BoxIcon::Warning);
         return;
     }
     const int row = std::max(0, m_outgoinggrid->currentIndex().row());
@@ -223,14 +223,15 @@ void GatewayWork::deliveryreportaExecute()
         query->model()->record(row).value(QStringLiteral("messageid")).toString();
     tdelivery result;
     try {
-        result =
-            getdeliveryreport(m_context.gateway(true), m_context.history().database(), messageid, true);
+        result = getdeliveryreport(m_context.gateway(true), m_context.history().database(),
+                                   messageid, true);
     } catch (const std::exception& error) {
         errorBox(QString::fromUtf8(error.what()));
         return;
     }
     emit outgoingChanged();
-    m_context.notifier().message(dmText(Txt::InformationCaption), result.statusmessage, BoxIcon::Information);
+    m_context.notifier().message(dmText(Txt::InformationCaption), result.statusmessage,
+                                 BoxIcon::Information);
 }
 
 void GatewayWork::incomingaExecute()
@@ -254,7 +255,8 @@ void GatewayWork::incomingaExecute()
         confirmincoming(client, r);
     }
     emit incomingChanged();
-    m_context.notifier().message(dmText(Txt::InformationCaption), r.statusmessage, BoxIcon::Information);
+    m_context.notifier().message(dmText(Txt::InformationCaption), r.statusmessage,
+                                 BoxIcon::Information);
 }
 
 }  // namespace zuvelo
