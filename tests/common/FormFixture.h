@@ -2,6 +2,7 @@
 
 #include "app/TForm1.h"
 #include "common/ScriptedDialogs.h"
+#include "common/TestClock.h"
 #include "common/TestFolder.h"
 #include "util/Dm.h"
 #include "util/NetState.h"
@@ -40,6 +41,7 @@ protected:
         options.intervals.shutdownGrace = std::chrono::milliseconds(200);
         options.intervals.shutdownTail = std::chrono::milliseconds(50);
         options.dialogs = &dialogs;
+        options.clock = &clock;
         options.exitProcess = [this] { ++exits; };
         options.quit = [this] { ++quits; };
         adjust(options);
@@ -75,6 +77,7 @@ protected:
     Dm dm;
     ScriptedDialogs dialogs;
     ScriptedNotifier& notifier = dialogs;  // what the window showed
+    TestClock clock;
     std::unique_ptr<TForm1> form;
     int exits = 0;
     int quits = 0;

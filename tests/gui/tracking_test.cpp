@@ -1,4 +1,5 @@
 #include "common/SimFormFixture.h"
+#include "gateway/ExchangeLog.h"
 #include "store/HistoryRoutines.h"
 #include "store/SqlStatement.h"
 
@@ -130,6 +131,33 @@ TEST_F(Tracking, OldRowsAreNotQueriedAndShortIdsAreSkipped)
     EXPECT_TRUE(notifier.panels[1].endsWith(": 1")) << notifier.panels[1].toStdString();
     for (const auto& request : test::formSim().requests()) {
         EXPECT_NE(request.endpoint, "report") << request.query;
+    }
+}
+
+TEST_F(Tracking, LookBackAndPanelTimeFollowTheWindowsClock)
+{
+    startTracking(false, false);
+    insertSent("7100007777", 1000, QDateTime::currentDateTime());
+    const struct
+    {
+        int daysAhead;
+        bool asked;
+    } rows[] = {{40, false}, {0, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.daysAhead);
+        const QDateTime now = QDateTime::currentDateTime().addDays(row.daysAhead);
+        clock.set(now);
+        const auto reports = [] {
+            const auto requests = test::formSim().requests();
+            return std::count_if(requests.begin(), requests.end(),
+                                 [](const auto& request) { return request.endpoint == "report"; });
+        };
+        const auto before = reports();
+        form->deliverytimerTimer();
+        ASSERT_TRUE(serveRuns(ThreadSlots::Delivery, 1));
+        EXPECT_EQ(reports() > before, row.asked);
+        EXPECT_TRUE(notifier.panels[1].startsWith(regionalDateTimeText(now) + ": "))
+            << notifier.panels[1].toStdString();
     }
 }
 

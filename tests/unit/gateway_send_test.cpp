@@ -1,6 +1,8 @@
 // sendsms against the gateway simulator over real HTTPS, with a real SQLite history.
 
 #include "common/GatewayTestBase.h"
+#include "common/TestClock.h"
+#include "gateway/ExchangeLog.h"
 #include "gateway/GatewayErrors.h"
 #include "gateway/GatewayValues.h"
 #include "gateway/SendRequest.h"
@@ -76,6 +78,18 @@ TEST_F(SendTest, AcceptedMessageWritesOneRowAndBothLogEntries)
     EXPECT_EQ(log[0], QString::fromUtf8(body));  // escaped as sent
     EXPECT_TRUE(log[1].contains("<credit>98.90</credit>")) << log[1].toStdString();
     EXPECT_TRUE(log[1].contains(qs("<id>" + sent[0].id + "</id>")));
+}
+
+TEST_F(SendTest, LogEntriesAreDatedByTheClientsClock)
+{
+    TestClock clock;
+    const QDateTime when(QDate(2030, 5, 6), QTime(7, 8, 9));
+    clock.set(when);
+    send(GatewayClient(config(), credentials(), &m_notifier, clock));
+    const QString log = QString::fromUtf8(m_folder.read("zuvelo.log"));
+    const QString stamp = regionalDateTimeText(when) + "\r\n";
+    EXPECT_TRUE(log.startsWith(stamp)) << log.left(60).toStdString();
+    EXPECT_EQ(log.count(stamp), 2);  // the request and the reply
 }
 
 TEST_F(SendTest, SilentSendShowsAndLogsNothing)
