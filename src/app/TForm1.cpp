@@ -554,12 +554,17 @@ void TForm1::FormClose()
     if (!waitForWorkers(m_options.intervals.shutdownGrace)) {
         // Workers that outlived the grace are cut off: the process ends around them.
         waitForWorkers(m_options.intervals.shutdownTail);
-        if (m_threads.anyRunning()) {
+        if (workRunning()) {
             m_options.exitProcess();
             return;
         }
     }
     m_options.quit();
+}
+
+bool TForm1::workRunning() const
+{
+    return m_threads.anyRunning() || m_context->exchangeRunning();
 }
 
 bool TForm1::waitForWorkers(std::chrono::milliseconds grace)
@@ -571,17 +576,17 @@ bool TForm1::waitForWorkers(std::chrono::milliseconds grace)
     connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
     QTimer poll;
     connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
-        if (!m_threads.anyRunning()) {
+        if (!workRunning()) {
             loop.quit();
         }
     });
-    if (!m_threads.anyRunning()) {
+    if (!workRunning()) {
         return true;
     }
     deadline.start(grace);
     poll.start(20);
     loop.exec();
-    return !m_threads.anyRunning();
+    return !workRunning();
 }
 
 }  // namespace zuvelo

@@ -120,7 +120,9 @@ private:
     void startVersionCheck();
     void applyCommandLine();
 
-    // Waits for running workers without blocking the event loop; false if some still run.
+    // Workers or an interactive exchange still running.
+    bool workRunning() const;
+    // Waits for running work without blocking the event loop; false if some still runs.
     bool waitForWorkers(std::chrono::milliseconds grace);
 
     FormOptions m_options;

@@ -1,6 +1,7 @@
 #include "gateway/GatewayClient.h"
 
 #include "gateway/ExchangeLog.h"
+#include "gateway/ExchangeRunner.h"
 #include "gateway/GatewayErrors.h"
 #include "gateway/GatewayText.h"
 #include "gateway/GatewayXml.h"
@@ -110,7 +111,10 @@ GatewayClient::Reply GatewayClient::exchange(GatewayEndpoint endpoint, const QSt
     request.post = endpoint == GatewayEndpoint::Send;
     request.body = body;
     request.xmlHeaders = !confirmation(endpoint);
-    const QByteArray bytes = httpsExchange(m_config, request);
+    const QByteArray bytes =
+        m_runner != nullptr
+            ? m_runner->run([config = m_config, request] { return httpsExchange(config, request); })
+            : httpsExchange(m_config, request);
     Reply reply;
     // Replies are UTF-8, the delivery report and the dump in the ANSI code page. Bytes that are
     // no valid UTF-8 are read in the ANSI code page whatever the endpoint, so a customer's

@@ -11,6 +11,7 @@
 
 namespace zuvelo {
 
+class ExchangeRunner;
 class Notifier;
 
 // The gateway's endpoints, each with its path, query order, headers and reply encoding.
@@ -50,6 +51,8 @@ public:
                   Notifier* notifier = nullptr, const Clock& clock = Clock::system());
 
     bool interactive() const { return m_notifier != nullptr; }
+    // Where the blocking exchanges run; none: on the calling thread.
+    void setRunner(ExchangeRunner* runner) { m_runner = runner; }
     const GatewayConfig& config() const { return m_config; }
     const GatewayCredentials& credentials() const { return m_credentials; }
 
@@ -82,6 +85,7 @@ private:
     GatewayCredentials m_credentials;
     Notifier* m_notifier;
     const Clock* m_clock;  // dates the exchange log's entries
+    ExchangeRunner* m_runner = nullptr;
 };
 
 }  // namespace zuvelo

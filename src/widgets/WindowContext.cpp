@@ -12,23 +12,23 @@ WindowContext::WindowContext(Dialogs& dialogs, ThreadSlots& threads, HistoryData
       m_threads(threads),
       m_history(history),
       m_clock(clock),
-      m_credentials(std::move(credentials))
+      m_credentials(std::move(credentials)),
+      m_notifier(dialogs, [this] { return m_closing; })
 {}
 
-GatewayClient WindowContext::gateway(bool interactive) const
+GatewayClient WindowContext::gateway(bool interactive)
 {
-    return GatewayClient(m_gatewayConfig, m_credentials(), interactive ? &notifier() : nullptr,
+    GatewayClient client(m_gatewayConfig, m_credentials(), interactive ? &m_notifier : nullptr,
                          m_clock);
+    if (interactive) {
+        client.setRunner(&m_exchange);
+    }
+    return client;
 }
 
 QSqlDatabase WindowContext::database() const
 {
     return m_history.database();
-}
-
-Notifier& WindowContext::notifier() const
-{
-    return m_dialogs;
 }
 
 QString WindowContext::programFolder() const

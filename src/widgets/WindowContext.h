@@ -1,8 +1,10 @@
 #pragma once
 
+#include "gateway/BackgroundExchange.h"
 #include "gateway/GatewayClient.h"
 #include "gateway/GatewayConfig.h"
 #include "gateway/GatewayCredentials.h"
+#include "widgets/ClosingNotifier.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -34,9 +36,26 @@ public:
     bool closing() const { return m_closing; }
     void setClosing() { m_closing = true; }
 
-    // An interactive client shows boxes and writes the exchange log; a silent one, for
-    // workers, does neither.
-    GatewayClient gateway(bool interactive) const;
+    // An interactive client shows boxes and writes the exchange log, and runs its exchanges
+    // off the UI thread; a silent one, for workers, does neither.
+    GatewayClient gateway(bool interactive);
+    // An interactive exchange is under way; the shutdown waits for it as for a worker.
+    bool exchangeRunning() const { return m_exchange.running(); }
+
+    // One interactive gateway action at a time: while one runs (its exchange keeps the window
+    // serving events), the others are ignored. The action holds a Busy for its whole length.
+    class Busy final
+    {
+    public:
+        explicit Busy(WindowContext& context) : m_context(context) { m_context.m_busy = true; }
+        ~Busy() { m_context.m_busy = false; }
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+
+    private:
+        WindowContext& m_context;
+    };
+    bool busy() const { return m_busy; }
     void setGatewayConfig(GatewayConfig config) { m_gatewayConfig = std::move(config); }
 
     HistoryDatabase& history() const { return m_history; }
@@ -49,8 +68,10 @@ public:
         m_effectiveconstr = std::move(effectiveconstr);
     }
 
+    // Every modal; the components' boxes go through notifier(), which is silent once the
+    // window closes.
     Dialogs& dialogs() const { return m_dialogs; }
-    Notifier& notifier() const;
+    Notifier& notifier() { return m_notifier; }
     ThreadSlots& threads() const { return m_threads; }
     const Clock& clock() const { return m_clock; }
     QString programFolder() const;
@@ -65,6 +86,9 @@ private:
     QString m_effectiveconstr;
     bool m_backgroundwork = false;
     bool m_closing = false;
+    bool m_busy = false;
+    ClosingNotifier m_notifier;
+    BackgroundExchange m_exchange;
 };
 
 }  // namespace zuvelo

@@ -35,7 +35,7 @@ constexpr int kMessageLength = 459;
 class ComposeTab::SendScope final
 {
 public:
-    explicit SendScope(ComposeTab& tab) : m_tab(tab)
+    explicit SendScope(ComposeTab& tab) : m_tab(tab), m_busy(std::in_place, tab.m_context)
     {
         m_tab.m_sending = true;
         m_tab.setInputsEnabled(false);
@@ -53,13 +53,16 @@ public:
         m_ended = true;
         m_tab.m_pb1->setValue(0);
         m_tab.m_prerusitb->hide();
-        m_tab.m_context.setBackgroundwork(true);
+        // A shutdown that began meanwhile keeps the background work stopped.
+        m_tab.m_context.setBackgroundwork(!m_tab.m_context.closing());
         m_tab.setInputsEnabled(true);
         m_tab.m_sending = false;
+        m_busy.reset();
     }
 
 private:
     ComposeTab& m_tab;
+    std::optional<WindowContext::Busy> m_busy;
     bool m_ended = false;
 };
 
@@ -130,7 +133,7 @@ void ComposeTab::onFocusChanged(QWidget* old, QWidget* now)
 
 void ComposeTab::reportError(const QString& text)
 {
-    m_context.dialogs().message(dmText(Txt::ErrorCaption), text, BoxIcon::Error);
+    m_context.notifier().message(dmText(Txt::ErrorCaption), text, BoxIcon::Error);
 }
 
 void ComposeTab::limitMessageLength()
@@ -180,13 +183,13 @@ void ComposeTab::precena1Click()
         return;
     }
     const QString phone = extractphone(*item);
-    Dialogs& dialogs = m_context.dialogs();
-    dialogs.message(QCoreApplication::applicationName(),
+    Notifier& notifier = m_context.notifier();
+    notifier.message(QCoreApplication::applicationName(),
                     QLatin1Char('"') + phone + QLatin1Char('"'), BoxIcon::None);
     try {
         const PriceList prices{m_pricevl->value(), m_priceskvl->value(), m_priceothervl->value()};
-        dialogs.message(QCoreApplication::applicationName(),
-                        regionalNumber(precenasms(phone, prices)), BoxIcon::None);
+        notifier.message(QCoreApplication::applicationName(),
+                         regionalNumber(precenasms(phone, prices)), BoxIcon::None);
     } catch (const Error& error) {
         reportError(error.text());
     }
@@ -290,20 +293,20 @@ void ComposeTab::sendOne(const QString& name, const QString& phone, const QStrin
 
 void ComposeTab::poslatbClick()
 {
-    if (m_sending) {
+    if (m_sending || m_context.busy()) {
         return;
     }
     aktualizujpreceny();
     m_stopsending = false;
     // The input checks end the workflow before anything else is touched.
     if (trimControls(m_smsmemo->toPlainText()).isEmpty()) {
-        m_context.dialogs().message(dmText(Txt::ErrorCaption), dmText(Txt::NoContent),
+        m_context.notifier().message(dmText(Txt::ErrorCaption), dmText(Txt::NoContent),
                                     BoxIcon::Error);
         m_smsmemo->setFocus();
         return;
     }
     if (m_recipients.seznamcount() == 0 && !platnecislo(trimControls(m_phonele->text()))) {
-        m_context.dialogs().message(dmText(Txt::ErrorCaption), dmText(Txt::InvalidNumber),
+        m_context.notifier().message(dmText(Txt::ErrorCaption), dmText(Txt::InvalidNumber),
                                     BoxIcon::Error);
         m_phonele->setFocus();
         return;
@@ -319,11 +322,13 @@ void ComposeTab::poslatbClick()
                 trimControls(m_smsmemo->toPlainText()), result);
         (result == sent ? successes : failures)++;
         // Then the checked entries.
-        if (m_recipients.seznamcount() > 0 && m_hromadnesmschb->isChecked()) {
+        // Closing the window stops the send after the message in flight, like the stop button.
+        const auto goOn = [this] { return !m_stopsending && !m_context.closing(); };
+        if (m_recipients.seznamcount() > 0 && m_hromadnesmschb->isChecked() && goOn()) {
             m_prerusitb->show();
             m_pb1->setMaximum(m_recipients.seznamcount());
             const int entries = m_recipients.count();
-            for (int i = 0; i < entries && !m_stopsending; ++i) {
+            for (int i = 0; i < entries && goOn(); ++i) {
                 if (i < m_recipients.count() && m_recipients.isChecked(i)) {
                     const QString item = m_recipients.itemText(i);
                     sendOne(extractname(item), extractphone(item),
@@ -332,7 +337,7 @@ void ComposeTab::poslatbClick()
                         m_recipients.setChecked(i, false);
                         ++successes;
                     } else {
-                        m_context.dialogs().message(dmText(Txt::WarningCaption),
+                        m_context.notifier().message(dmText(Txt::WarningCaption),
                                                     item + QStringLiteral(": ") + result,
                                                     BoxIcon::Warning);
                         ++failures;

@@ -78,7 +78,7 @@ QString GatewayWork::now() const
 
 void GatewayWork::errorBox(const QString& text)
 {
-    m_context.dialogs().message(dmText(Txt::ErrorCaption), text, BoxIcon::Error);
+    m_context.notifier().message(dmText(Txt::ErrorCaption), text, BoxIcon::Error);
 }
 
 // ---- credit -----------------------------------------------------------------------------
@@ -121,6 +121,10 @@ void GatewayWork::showCreditFromWorker(const Tinfo& info)
 
 void GatewayWork::aktkreditsbClick()
 {
+    if (m_context.busy()) {
+        return;
+    }
+    const WindowContext::Busy busy(m_context);
     Tinfo info;
     try {
         info = getcredit(m_context.gateway(true));
@@ -209,6 +213,10 @@ void GatewayWork::incomingchbMouseUp()
 
 void GatewayWork::deliveryreportaExecute()
 {
+    if (m_context.busy()) {
+        return;
+    }
+    const WindowContext::Busy busy(m_context);
     StandingQuery* query = m_context.history().outgoingq();
     if (query == nullptr || query->model() == nullptr || query->model()->rowCount() == 0) {
         return;
@@ -236,6 +244,10 @@ void GatewayWork::deliveryreportaExecute()
 
 void GatewayWork::incomingaExecute()
 {
+    if (m_context.busy()) {
+        return;
+    }
+    const WindowContext::Busy busy(m_context);
     const GatewayClient client = m_context.gateway(true);
     Tincoming r;
     try {

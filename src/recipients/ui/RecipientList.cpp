@@ -172,7 +172,7 @@ void RecipientList::hromadnesmschbReleased()
 {
     if (m_hromadnesmschb->isChecked()) {
         // A fixed text, not translated.
-        m_context.dialogs().message(
+        m_context.notifier().message(
             dmText(Txt::WarningCaption),
             QStringLiteral("pozor tato funkce je ve fázi testování, použití na vlastní "
                            "nebezpečí, připomínky můžete psát na email ") +
