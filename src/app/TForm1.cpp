@@ -2,6 +2,7 @@
 
 #include "app/PopupMenus.h"
 #include "app/SettingsKeys.h"
+#include "gateway/ExchangeLog.h"
 #include "gateway/GatewayConfig.h"
 #include "history/ui/HistoryGrids.h"
 #include "messaging/ui/ComposeTab.h"
@@ -281,6 +282,7 @@ TForm1::Outcome TForm1::FormCreate()
             return Outcome::Run;
     }
 
+    recoverJournal();
     if (m_ui->kreditchb->isChecked() && m_context->backgroundwork()) {
         m_gatewayWork->startCreditCheck();
     }
@@ -337,6 +339,22 @@ OpenOutcome TForm1::openHistoryDatabase()
     m_ui->zezakazek->setEnabled(m_database.hostMenusEnabled);
 
     return m_database.outcome;
+}
+
+void TForm1::recoverJournal()
+{
+    // Messages a crash or a locked history left in the journal get their rows before anything
+    // else can be sent.
+    if (const QString problem = m_context->journal().problem(); !problem.isEmpty()) {
+        try {
+            appendExchangeLog(m_context->clock().now(), problem);
+        } catch (const Error&) {
+            // A log that cannot be written loses only this line.
+        }
+    }
+    if (m_context->flushJournal() > 0) {
+        m_grids->reopen(HistoryGrid::Outgoing);
+    }
 }
 
 void TForm1::startVersionCheck()

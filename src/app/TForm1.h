@@ -117,6 +117,7 @@ private:
     // Start-up stages that other subsystems fill.
     void runReplacement();
     OpenOutcome openHistoryDatabase();
+    void recoverJournal();
     void startVersionCheck();
     void applyCommandLine();
 

@@ -55,6 +55,7 @@ public:
     void setRunner(ExchangeRunner* runner) { m_runner = runner; }
     const GatewayConfig& config() const { return m_config; }
     const GatewayCredentials& credentials() const { return m_credentials; }
+    const Clock& clock() const { return *m_clock; }
 
     // The connectivity step: false when offline, after an interactive call's warning box.
     bool connectivityStep() const;

@@ -1,11 +1,13 @@
 #include "gateway/SendRequest.h"
 
+#include "gateway/BackgroundExchange.h"
 #include "gateway/GatewayClient.h"
 #include "gateway/GatewayErrors.h"
 #include "gateway/GatewayText.h"
 #include "gateway/GatewayValues.h"
 #include "gateway/GatewayXml.h"
 #include "store/HistoryTables.h"
+#include "store/SendJournal.h"
 #include "util/Dm.h"
 #include "util/Error.h"
 #include "util/Trim.h"
@@ -21,10 +23,10 @@ bool allowedInXml(char16_t c)
     return c >= 0x20 || c == u'\t' || c == u'\n' || c == u'\r';
 }
 
-// The accepted message's values, read from a data reply, and its history row. Every failure
+// The accepted message's values, read from a data reply, as its history row. Every failure
 // here is failure point 34.
-void recordAccepted(const QDomElement& root, const QSqlDatabase& db, const QString& name,
-                    const QString& number, const QString& sms, SendOutcome& outcome)
+historytables::SentRow readAccepted(const QDomElement& root, const QString& name,
+                                    const QString& number, const QString& sms, SendOutcome& outcome)
 {
     const QDomElement message = root.firstChildElement(QStringLiteral("message"));
     const QString creditText = childText(root, QStringLiteral("credit"));
@@ -33,8 +35,82 @@ void recordAccepted(const QDomElement& root, const QSqlDatabase& db, const QStri
     outcome.price = narodnifloatstring(priceText);
     const QDateTime sent = caszbrany(childText(message, QStringLiteral("send_at")));
     const QString messageid = childText(message, QStringLiteral("id"));
-    historytables::insertSent(db, {name, number, sms, sent, messageid, nodevaluetofloat(priceText),
-                                   nodevaluetofloat(creditText), kStatusSent});
+    return {name,
+            number,
+            sms,
+            sent,
+            messageid,
+            nodevaluetofloat(priceText),
+            nodevaluetofloat(creditText),
+            kStatusSent};
+}
+
+// The message's record in the journal of messages in flight, cleared when the send ends unless
+// it was kept: its outcome is unknown, or the gateway took it and the history did not.
+class InFlight final
+{
+public:
+    InFlight(SendJournal* journal, const GatewayClient& client, const QString& name,
+             const QString& number, const QString& sms)
+        : m_journal(journal)
+    {
+        if (m_journal == nullptr) {
+            return;
+        }
+        try {
+            m_id = m_journal->add(name, number, sms, client.clock().now());
+        } catch (const Error& e) {
+            throw Error(dmText(Txt::JournalNotWritable) + QLatin1Char(' ') + e.text());
+        }
+    }
+    ~InFlight()
+    {
+        if (m_journal == nullptr || m_kept) {
+            return;
+        }
+        try {
+            m_journal->clear(m_id);
+        } catch (const Error&) {
+            // Left in the file: at worst a message the gateway refused shows as unknown.
+        }
+    }
+    InFlight(const InFlight&) = delete;
+    InFlight& operator=(const InFlight&) = delete;
+
+    bool journaled() const { return m_journal != nullptr; }
+    void accept(const historytables::SentRow& row)
+    {
+        if (m_journal == nullptr) {
+            return;
+        }
+        try {
+            m_journal->accept(m_id, row);
+        } catch (const Error&) {
+            // Still recorded as in flight: a crash now leaves a row whose outcome is unknown.
+        }
+    }
+    void keep() { m_kept = true; }
+
+private:
+    SendJournal* m_journal;
+    qint64 m_id = 0;
+    bool m_kept = false;
+};
+
+// The accepted message's row. The gateway has taken (and charged) it, so a history that cannot
+// be written is no failure of the send when the journal keeps the message for the next start.
+void storeAccepted(const GatewayClient& client, const QSqlDatabase& db,
+                   const historytables::SentRow& row, InFlight& inFlight)
+{
+    try {
+        historytables::insertSent(db, row);
+    } catch (const Error& e) {
+        if (!inFlight.journaled()) {
+            throw;
+        }
+        inFlight.keep();
+        client.warningBox(dmText(Txt::KeptInJournal) + QLatin1Char(' ') + e.text());
+    }
 }
 
 }  // namespace
@@ -81,7 +157,7 @@ QString sendRequestBody(const QString& number, const QString& sms)
 }
 
 SendOutcome sendsms(const GatewayClient& client, const QSqlDatabase& db, const QString& name,
-                    const QString& phone, const QString& sms)
+                    const QString& phone, const QString& sms, SendJournal* journal)
 {
     namespace err = gatewayerror;
     SendOutcome outcome;
@@ -108,12 +184,18 @@ SendOutcome sendsms(const GatewayClient& client, const QSqlDatabase& db, const Q
     }
 
     const QString body = sendRequestBody(number, sms);
-    client.log(body);  // a failure here reaches the caller before any exchange
+    // On record before the gateway can take it; a journal that cannot be written refuses the
+    // send, as does a log that cannot be (both reach the caller before any exchange).
+    InFlight inFlight(journal, client, name, number, sms);
+    client.log(body);
 
     GatewayClient::Reply reply;
     try {
         reply = client.exchange(GatewayEndpoint::Send, {}, body.toUtf8());
         client.log(reply.decoded);
+    } catch (const BackgroundExchange::Abandoned&) {
+        inFlight.keep();  // the program ends with the request on its way
+        throw;
     } catch (const Error& e) {
         client.errorBox(e.text());
         outcome.result = err::kSendExchange32;
@@ -129,7 +211,9 @@ SendOutcome sendsms(const GatewayClient& client, const QSqlDatabase& db, const Q
                     outcome.result = err::kSendNoRoot33;
                     return outcome;
                 }
-                recordAccepted(root, db, name, number, sms, outcome);
+                const historytables::SentRow row = readAccepted(root, name, number, sms, outcome);
+                inFlight.accept(row);
+                storeAccepted(client, db, row, inFlight);
                 outcome.result = dmText(Txt::Sent);
             } catch (const Error& e) {
                 client.errorBox(e.text());

@@ -8,6 +8,7 @@
 namespace zuvelo {
 
 class GatewayClient;
+class SendJournal;
 
 // The phone number format test: at least 9 characters, each a digit or "+". No trimming.
 bool platnecislo(const QString& cislo);
@@ -29,9 +30,14 @@ struct SendOutcome
 
 // Sends one message and records it as a new row of "outgoing" on `db` (open, owned by the
 // calling thread). `phone` may hold spaces; `sms` is expected trimmed. No failure leaves a
-// row behind. Throws Error, without catching it, when the request cannot be logged (no
-// exchange is made then) and when a status reply is not well-formed XML.
+// row behind. Throws Error, without catching it, when the request cannot be logged or the
+// journal cannot be written (no exchange is made then) and when a status reply is not
+// well-formed XML.
+//
+// With a journal, the message is recorded there before its request and cleared once its
+// outcome is known; a message the gateway accepted whose row cannot be written is a success
+// with a warning box, and stays in the journal until the history takes it.
 SendOutcome sendsms(const GatewayClient& client, const QSqlDatabase& db, const QString& name,
-                    const QString& phone, const QString& sms);
+                    const QString& phone, const QString& sms, SendJournal* journal = nullptr);
 
 }  // namespace zuvelo

@@ -227,6 +227,19 @@ OpenOutcome HistoryDatabase::updateSchema(const OpenRequest& request, OpenResult
             !command.exec(schema.addInReplyTo())) {
             return failed(local ? OpenOutcome::CloseWindow : OpenOutcome::EndProgram);
         }
+        // Found now, before a send that the gateway charges for could fail to be stored.
+        for (const auto& [table, columns] : HistorySchema::writtenColumns()) {
+            const QStringList present = columnsOf(db, table);
+            for (const QString& column : columns) {
+                if (!present.contains(column, Qt::CaseInsensitive)) {
+                    notifier.message(dmText(Txt::ErrorCaption),
+                                     dmText(Txt::ColumnMissing) + QLatin1Char(' ') + table +
+                                         QLatin1Char('.') + column,
+                                     BoxIcon::Error);
+                    return OpenOutcome::EndProgram;
+                }
+            }
+        }
         for (const QString& statement : schema.indexStatements()) {
             // Indexes only speed things up; a database that refuses one works without it.
             command.exec(statement);

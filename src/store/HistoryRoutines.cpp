@@ -36,7 +36,7 @@ bool TableExists(const QSqlDatabase& db, const QString& TableName)
     return false;
 }
 
-bool poleexistuje(const QSqlDatabase& db, const QString& nazevpole, const QString& tabulka)
+QStringList columnsOf(const QSqlDatabase& db, const QString& tabulka)
 {
     const QString statement =
         dialectOf(db) == Dialect::SQLite
@@ -48,12 +48,16 @@ bool poleexistuje(const QSqlDatabase& db, const QString& nazevpole, const QStrin
         throw Error(sqlErrorText(query.lastError()));
     }
     const QSqlRecord record = query.record();
+    QStringList columns;
     for (int i = 0; i < record.count(); ++i) {
-        if (record.fieldName(i) == nazevpole) {
-            return true;
-        }
+        columns.append(record.fieldName(i));
     }
-    return false;
+    return columns;
+}
+
+bool poleexistuje(const QSqlDatabase& db, const QString& nazevpole, const QString& tabulka)
+{
+    return columnsOf(db, tabulka).contains(nazevpole, Qt::CaseSensitive);
 }
 
 int smsexistuje(const QSqlDatabase& db, const QString& messageid, const QString& tabulka)

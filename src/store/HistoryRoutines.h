@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 class QSqlQueryModel;
 
@@ -13,6 +14,10 @@ namespace zuvelo {
 // Whether a user table of that name exists, the name compared without regard to case.
 // Throws Error when the tables cannot be listed.
 bool TableExists(const QSqlDatabase& db, const QString& TableName);
+
+// The table's column names as the database reports them. Throws Error when the table cannot be
+// queried, a missing table included.
+QStringList columnsOf(const QSqlDatabase& db, const QString& tabulka);
 
 // Whether the table has a column of exactly that name (case-sensitive). Throws Error when the
 // table cannot be queried, a missing table included.

@@ -86,6 +86,22 @@ QStringList HistorySchema::indexStatements() const
     return statements;
 }
 
+const QList<std::pair<QString, QStringList>>& HistorySchema::writtenColumns()
+{
+    static const QList<std::pair<QString, QStringList>> columns = {
+        {QStringLiteral("outgoing"),
+         {QStringLiteral("name"), QStringLiteral("phone"), QStringLiteral("sms"),
+          QStringLiteral("sent"), QStringLiteral("messageid"), QStringLiteral("price"),
+          QStringLiteral("credit"), QStringLiteral("delivered"), QStringLiteral("description"),
+          QStringLiteral("answer"), QStringLiteral("status")}},
+        {QStringLiteral("incoming"),
+         {QStringLiteral("messageid"), QStringLiteral("sender"), QStringLiteral("recipient"),
+          QStringLiteral("sms"), QStringLiteral("sent_at"), QStringLiteral("typ"),
+          QStringLiteral("in_reply_to")}},
+    };
+    return columns;
+}
+
 QString HistorySchema::incomingqStatement()
 {
     return QStringLiteral("select * from incoming order by sent_at desc");

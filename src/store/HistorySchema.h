@@ -2,8 +2,10 @@
 
 #include "store/Dialect.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 namespace zuvelo {
 
@@ -23,6 +25,10 @@ public:
     QString addInReplyTo() const;
     // Created when missing; they keep the workers' selections and the message-id lookups fast.
     QStringList indexStatements() const;
+
+    // Every column the program writes, by table: a table that lacks one cannot take a send or
+    // a report.
+    static const QList<std::pair<QString, QStringList>>& writtenColumns();
 
     static QString incomingqStatement();
     static QString outgoingqStatement();

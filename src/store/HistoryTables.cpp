@@ -14,6 +14,12 @@ namespace {
 const QString kInsertSent = QStringLiteral(
     "insert into outgoing(name,phone,sms,sent,messageid,price,credit,status) values "
     "(:pname,:pphone,:psms,:psent,:pmessageid,:pprice,:pcredit,:pstatus)");
+const QString kInsertUnknown = QStringLiteral(
+    "insert into outgoing(name,phone,sms,sent,status,description) values "
+    "(:pname,:pphone,:psms,:psent,:pstatus,:pdescription)");
+const QString kCountUnknown = QStringLiteral(
+    "select count(*) from outgoing where phone=:pphone and sms=:psms and sent=:psent and "
+    "messageid is null");
 const QString kCountOutgoing =
     QStringLiteral("select count(*) from outgoing where messageid=:pmessageid");
 const QString kWriteReport = QStringLiteral(
@@ -40,6 +46,7 @@ const QString kLinkAnswer =
     QStringLiteral("update outgoing set answer=:panswer where messageid=:pmessageid");
 
 constexpr int kLastDelivered = 31;
+constexpr int kStatusUnverified = 1000;
 
 // The first value of the first row; nothing when the statement fails or finds no row.
 std::optional<QString> firstValue(const QSqlDatabase& db, const QString& statement,
@@ -69,6 +76,27 @@ void insertSent(const QSqlDatabase& db, const SentRow& row)
                   {":pprice", row.price},
                   {":pcredit", row.credit},
                   {":pstatus", row.status}});
+}
+
+void insertUnknown(const QSqlDatabase& db, const QString& name, const QString& phone,
+                   const QString& sms, const QDateTime& at, const QString& description)
+{
+    runStatement(db, kInsertUnknown,
+                 {{":pname", sqlText(name)},
+                  {":pphone", sqlText(phone)},
+                  {":psms", sqlText(sms)},
+                  {":psent", sqlDateTime(at)},
+                  {":pstatus", kStatusUnverified},
+                  {":pdescription", sqlText(description)}});
+}
+
+bool unknownExists(const QSqlDatabase& db, const QString& phone, const QString& sms,
+                   const QDateTime& at)
+{
+    QSqlQuery query = runStatement(
+        db, kCountUnknown,
+        {{":pphone", sqlText(phone)}, {":psms", sqlText(sms)}, {":psent", sqlDateTime(at)}});
+    return query.next() && query.value(0).toInt() > 0;
 }
 
 int countOutgoing(const QSqlDatabase& db, const QString& messageid)

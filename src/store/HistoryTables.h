@@ -31,6 +31,14 @@ struct SentRow
 };
 void insertSent(const QSqlDatabase& db, const SentRow& row);
 
+// A message whose outcome nobody learnt (the program ended during its send): status 1000, no
+// message id, the time its send began, and a description that says so.
+void insertUnknown(const QSqlDatabase& db, const QString& name, const QString& phone,
+                   const QString& sms, const QDateTime& at, const QString& description);
+// Whether that row was written already.
+bool unknownExists(const QSqlDatabase& db, const QString& phone, const QString& sms,
+                   const QDateTime& at);
+
 // Rows of "outgoing" with the message id.
 int countOutgoing(const QSqlDatabase& db, const QString& messageid);
 

@@ -61,10 +61,7 @@ const std::array<const char*, Lexicon::kCount> kCzech = {
     "existuje nová verze programu",                                                // 43
     "Chybí obsah textové zprávy.",                                                 // 44
     nullptr,  // 45, built below
-    "",
-    "",
-    "",
-    "",
+    "", "", "", "",
     "",                               // 46-50
     "Byla stažena odpověď.",          // 51
     "Byla stažena příchozí zpráva.",  // 52
@@ -89,8 +86,14 @@ const std::array<const char*, Lexicon::kCount> kCzech = {
     "k databázi programu Varnok. Chcete připojení nastavit na lokální databázi ?",  // 70
     "V nastavení připojení k databázi programu Varnok není vybraná konkrétní databáze. "
     "Program neví, ke které se připojit. V nastavení připojení k databázi programu Varnok "
-    "zadejte název databáze.",  // 71
-    "",                         // 72
+    "zadejte název databáze.",      // 71
+    "",                             // 72
+    "výsledek odeslání není znám",  // 73
+    "Zpráva byla odeslána, ale nepodařilo se ji zapsat do historie. Zůstává v deníku "
+    "odesílaných zpráv a do historie se zapíše při příštím spuštění programu. Chyba databáze:",
+    // 74
+    "Zprávu nelze odeslat, protože nelze zapsat deník odesílaných zpráv:",  // 75
+    "V tabulce historie chybí sloupec, do kterého program zapisuje:",       // 76
 };
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace zuvelo {
 class Lexicon
 {
 public:
-    static constexpr int kCount = 73;
+    static constexpr int kCount = 77;
 
     QString text(int entry) const;
     static QString czech(int entry);

@@ -71,6 +71,10 @@ enum class Txt : int
     HostFileMissing = 70,
     HostNamesNoDatabase = 71,
     Empty = 72,
+    OutcomeUnknown = 73,
+    KeptInJournal = 74,
+    JournalNotWritable = 75,
+    ColumnMissing = 76,
 };
 
 }  // namespace zuvelo

@@ -1,6 +1,9 @@
 #include "widgets/WindowContext.h"
 
 #include "store/HistoryDatabase.h"
+#include "store/JournalRecovery.h"
+#include "util/Dm.h"
+#include "util/ExecutableNames.h"
 #include "util/ProgramFolder.h"
 #include "widgets/Dialogs.h"
 
@@ -13,8 +16,21 @@ WindowContext::WindowContext(Dialogs& dialogs, ThreadSlots& threads, HistoryData
       m_history(history),
       m_clock(clock),
       m_credentials(std::move(credentials)),
-      m_notifier(dialogs, [this] { return m_closing; })
+      m_notifier(dialogs, [this] { return m_closing; }),
+      m_journal(zuvelo::programFolder() + kSendJournal)
 {}
+
+int WindowContext::flushJournal()
+{
+    if (m_journal.records().empty() || !m_history.isOpen()) {
+        return 0;
+    }
+    try {
+        return writeJournalToHistory(m_journal, m_history.database(), dmText(Txt::OutcomeUnknown));
+    } catch (const Error&) {
+        return 0;  // kept for the next start or the next successful send
+    }
+}
 
 GatewayClient WindowContext::gateway(bool interactive)
 {

@@ -4,6 +4,7 @@
 #include "gateway/GatewayClient.h"
 #include "gateway/GatewayConfig.h"
 #include "gateway/GatewayCredentials.h"
+#include "store/SendJournal.h"
 #include "widgets/ClosingNotifier.h"
 
 #include <QSqlDatabase>
@@ -71,6 +72,11 @@ public:
     // Every modal; the components' boxes go through notifier(), which is silent once the
     // window closes.
     Dialogs& dialogs() const { return m_dialogs; }
+    // The journal of messages in flight, in the program folder.
+    SendJournal& journal() { return m_journal; }
+    // Writes what the journal holds into the history; quietly keeps it when the history cannot
+    // take it now. Returns the rows written.
+    int flushJournal();
     Notifier& notifier() { return m_notifier; }
     ThreadSlots& threads() const { return m_threads; }
     const Clock& clock() const { return m_clock; }
@@ -89,6 +95,7 @@ private:
     bool m_busy = false;
     ClosingNotifier m_notifier;
     BackgroundExchange m_exchange;
+    SendJournal m_journal;
 };
 
 }  // namespace zuvelo

@@ -40,11 +40,13 @@ protected:
             rotatetext(QString::fromLatin1(GatewaySimProcess::kPassword)).toUtf8() +
             "\r\n[gateway]\r\nurl=" + QByteArray::fromStdString(formSim().baseUrl()) +
             "\r\ncafile=" + QByteArray::fromStdString(GatewaySimProcess::caFile()) +
-            "\r\ntimeout=2\r\n";
+            "\r\ntimeout=" + QByteArray::number(gatewayTimeoutSeconds) + "\r\n";
         givenPlainSettings(settings);
         makeForm();
         ASSERT_EQ(form->FormCreate(), TForm1::Outcome::Run);
     }
+
+    int gatewayTimeoutSeconds = 2;
 
     int outgoingRows() const
     {

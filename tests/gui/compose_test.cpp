@@ -13,7 +13,9 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTimer>
+#include <set>
 
 using namespace zuvelo;
 
@@ -309,4 +311,97 @@ TEST_F(Compose, NameAndNumberAreCompletedFromTheHistory)
     form->smstsShow();
     ASSERT_EQ(child<QComboBox>("namecb")->count(), 1);
     EXPECT_EQ(child<QComboBox>("namecb")->itemText(0), "Jan Novák");
+}
+
+// Each message the simulator took has exactly one history row, and nothing else is stored.
+static void expectOneRowPerSentMessage(const QSqlDatabase& db)
+{
+    std::multiset<QString> stored;
+    QSqlQuery query(db);
+    ASSERT_TRUE(query.exec("select messageid from outgoing"));
+    while (query.next()) {
+        stored.insert(query.value(0).toString());
+    }
+    std::multiset<QString> sent;
+    for (const auto& message : test::formSim().sentMessages()) {
+        sent.insert(QString::fromStdString(message.id));
+    }
+    EXPECT_EQ(stored, sent);
+}
+
+TEST_F(Compose, WindowServesItsEventsDuringASlowSendAndTakesTheStop)
+{
+    gatewayTimeoutSeconds = 10;
+    start();
+    bulkList({"777000001", "777000002"});
+    compose("777000000", "Akce");
+    test::formSim().injectFault("send", {.kind = "delay", .times = 0, .delayMs = 3000});
+    // A timer of the window's own thread ticks on while the exchanges run; the stop is pressed
+    // during the first entry's exchange.
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(10);
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, [this, &stopper] {
+        if (test::formSim().requests().size() == 2 &&
+            child<QPushButton>("prerusitb")->isVisible()) {
+            child<QPushButton>("prerusitb")->click();
+            stopper.stop();
+        }
+    });
+    stopper.start(50);
+    form->show();
+    form->poslatbClick();
+    ticker.stop();
+
+    EXPECT_GT(ticks, 50);  // about 600 over two exchanges of 3 s
+    EXPECT_TRUE(form->compose().stopsending());
+    EXPECT_EQ(recipientsSent(), (std::vector<std::string>{"777000000", "777000001"}));
+    EXPECT_EQ(outgoingRows(), 2);
+    expectOneRowPerSentMessage(form->history().database());
+    EXPECT_TRUE(notifier.boxes.isEmpty()) << boxTexts().join('|').toStdString();
+}
+
+TEST_F(Compose, ClosingDuringABulkSendStopsAfterTheMessageInFlight)
+{
+    start();
+    bulkList({"777000001", "777000002", "777000003", "777000004"});
+    compose("777000000", "Akce");
+    test::formSim().injectFault("send", {.kind = "delay", .times = 0, .delayMs = 400});
+    qsizetype boxesAtClose = -1;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (test::formSim().requests().size() == 2) {
+            closer.stop();
+            boxesAtClose = notifier.boxes.size();
+            form->close();
+        }
+    });
+    closer.start(20);
+    form->show();
+    form->poslatbClick();
+
+    EXPECT_EQ(quits + exits, 1);
+    // The message in flight at the close was completed and stored; no further one was sent.
+    EXPECT_EQ(recipientsSent(), (std::vector<std::string>{"777000000", "777000001"}));
+    expectOneRowPerSentMessage(form->history().database());
+    EXPECT_EQ(notifier.boxes.size(), boxesAtClose);
+    EXPECT_FALSE(form->backgroundwork());
+}
+
+TEST_F(Compose, ShutdownEndsAroundAnExchangeThatHangs)
+{
+    start();
+    compose("777000000", "Akce");
+    test::formSim().injectFault("send", {.kind = "hang", .ms = 1500});
+    QTimer::singleShot(200, form.get(), [this] { form->close(); });
+    form->show();
+    form->poslatbClick();
+    // The grace ran out with the exchange still hanging: the process is ended around it.
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(notifier.boxes.isEmpty()) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(outgoingRows(), 0);
+    EXPECT_FALSE(form->backgroundwork());
 }

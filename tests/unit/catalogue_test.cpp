@@ -28,7 +28,8 @@ TEST(Lexicon, EntriesKeepTheirExactTexts)
         {72, ""},
         {46, ""},
         {55, ""},
-        {73, ""},
+        {73, "výsledek odeslání není znám"},
+        {77, ""},
         {-1, ""},
     };
     for (const auto& row : rows) {

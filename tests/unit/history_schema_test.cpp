@@ -168,12 +168,19 @@ TEST_F(LocalHistory, FailuresEndWithTheirOutcome)
          OpenOutcome::EndProgram,
          "",
          "incoming"},
-        // An old layout the grid's statement cannot read: start-up stops there.
-        {"StandingQueryFails",
+        // A table that lacks a column the program writes refuses the start, before anything
+        // could be sent and then not stored.
+        {"IncomingLacksAWrittenColumn",
          {"create table incoming (id integer primary key,messageid varchar(50),in_reply_to text)"},
-         OpenOutcome::StopStartup,
-         "zuvelo",
-         "sent_at"},
+         OpenOutcome::EndProgram,
+         "",
+         "incoming.sender"},
+        {"OutgoingLacksMessageid",
+         {"create table outgoing (id integer primary key,name,phone,sms,sent datetime,price,"
+          "credit,delivered datetime,description,answer,status)"},
+         OpenOutcome::EndProgram,
+         "",
+         "outgoing.messageid"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -200,12 +207,16 @@ TEST_F(LocalHistory, FailuresEndWithTheirOutcome)
 
 TEST_F(LocalHistory, TableNamesCompareWithoutCaseAndHostMenusFollowOpravy)
 {
-    run({"create table Outgoing(id integer primary key, sent datetime)", "create table OPRAVY(x)"});
+    // Column names too compare without case when start-up looks for the ones it writes.
+    run(
+        {"create table Outgoing(id integer primary key, NAME, phone, sms, sent datetime, "
+         "MessageId, price, credit, delivered, description, answer, status, extra)",
+         "create table OPRAVY(x)"});
     const OpenResult result = start();
     ASSERT_EQ(result.outcome, OpenOutcome::Opened);
     EXPECT_TRUE(result.hostMenusEnabled);
-    // Present already, so not created again with the full column set.
-    EXPECT_EQ(columns("outgoing").size(), 2);
+    // Present already, so not created again with the program's own column set.
+    EXPECT_EQ(columns("outgoing").size(), 13);
     const QSqlDatabase db = m_history.database();
     EXPECT_TRUE(TableExists(db, "OUTGOING"));
     EXPECT_FALSE(TableExists(db, "sqlite_sequence"));

@@ -185,7 +185,7 @@ void ComposeTab::precena1Click()
     const QString phone = extractphone(*item);
     Notifier& notifier = m_context.notifier();
     notifier.message(QCoreApplication::applicationName(),
-                    QLatin1Char('"') + phone + QLatin1Char('"'), BoxIcon::None);
+                     QLatin1Char('"') + phone + QLatin1Char('"'), BoxIcon::None);
     try {
         const PriceList prices{m_pricevl->value(), m_priceskvl->value(), m_priceothervl->value()};
         notifier.message(QCoreApplication::applicationName(),
@@ -285,8 +285,8 @@ void ComposeTab::showLabels(const std::optional<QString>& credit,
 void ComposeTab::sendOne(const QString& name, const QString& phone, const QString& text,
                          QString& result)
 {
-    const SendOutcome outcome =
-        sendsms(m_context.gateway(true), m_context.database(), name, phone, text);
+    const SendOutcome outcome = sendsms(m_context.gateway(true), m_context.database(), name, phone,
+                                        text, &m_context.journal());
     showLabels(outcome.credit, outcome.price);
     result = outcome.result;
 }
@@ -301,13 +301,13 @@ void ComposeTab::poslatbClick()
     // The input checks end the workflow before anything else is touched.
     if (trimControls(m_smsmemo->toPlainText()).isEmpty()) {
         m_context.notifier().message(dmText(Txt::ErrorCaption), dmText(Txt::NoContent),
-                                    BoxIcon::Error);
+                                     BoxIcon::Error);
         m_smsmemo->setFocus();
         return;
     }
     if (m_recipients.seznamcount() == 0 && !platnecislo(trimControls(m_phonele->text()))) {
         m_context.notifier().message(dmText(Txt::ErrorCaption), dmText(Txt::InvalidNumber),
-                                    BoxIcon::Error);
+                                     BoxIcon::Error);
         m_phonele->setFocus();
         return;
     }
@@ -338,8 +338,8 @@ void ComposeTab::poslatbClick()
                         ++successes;
                     } else {
                         m_context.notifier().message(dmText(Txt::WarningCaption),
-                                                    item + QStringLiteral(": ") + result,
-                                                    BoxIcon::Warning);
+                                                     item + QStringLiteral(": ") + result,
+                                                     BoxIcon::Warning);
                         ++failures;
                     }
                 }
@@ -363,6 +363,8 @@ void ComposeTab::poslatbClick()
             m_namecb->setEditText(QString());
             m_smsmemo->clear();
         }
+        // A message an earlier send could not store goes into the history now.
+        m_context.flushJournal();
         emit outgoingChanged();
     }
     m_context.notifier().statusText(0, result);
