@@ -5,8 +5,7 @@
 
 namespace zuvelo {
 
-int writeJournalToHistory(SendJournal& journal, const QSqlDatabase& db,
-                          const QString& unknownText)
+int writeJournalToHistory(SendJournal& journal, const QSqlDatabase& db, const QString& unknownText)
 {
     int written = 0;
     for (const SendJournal::Record& record : journal.records()) {

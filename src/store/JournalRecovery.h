@@ -12,7 +12,6 @@ class SendJournal;
 // whose outcome is unknown as such a row, with `unknownText` as its description. Returns the
 // rows written. Throws Error at the first record that cannot be written; it and the ones after
 // it stay for the next try.
-int writeJournalToHistory(SendJournal& journal, const QSqlDatabase& db,
-                          const QString& unknownText);
+int writeJournalToHistory(SendJournal& journal, const QSqlDatabase& db, const QString& unknownText);
 
 }  // namespace zuvelo

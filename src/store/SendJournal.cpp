@@ -24,9 +24,7 @@ const QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice
 
 QByteArray checksum(const QByteArray& json)
 {
-    return QCryptographicHash::hash(json, QCryptographicHash::Sha256)
-        .toHex()
-        .left(kChecksumLength);
+    return QCryptographicHash::hash(json, QCryptographicHash::Sha256).toHex().left(kChecksumLength);
 }
 
 QByteArray line(const QJsonObject& object)
@@ -118,8 +116,8 @@ void SendJournal::read()
         return;
     }
     if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) {
-        m_problem = QStringLiteral("%1: the journal cannot be read.")
-                        .arg(QDir::toNativeSeparators(m_path));
+        m_problem =
+            QStringLiteral("%1: the journal cannot be read.").arg(QDir::toNativeSeparators(m_path));
         return;
     }
     const QByteArray bytes = file.read(kMaxFileBytes);
@@ -172,8 +170,9 @@ void SendJournal::read()
         ++skipped;
     }
     if (skipped > 0) {
-        m_problem = QStringLiteral("%1: %2 damaged or incomplete line(s) of the journal were "
-                                   "skipped; %3 message(s) in flight were read.")
+        m_problem = QStringLiteral(
+                        "%1: %2 damaged or incomplete line(s) of the journal were "
+                        "skipped; %3 message(s) in flight were read.")
                         .arg(QDir::toNativeSeparators(m_path))
                         .arg(skipped)
                         .arg(m_records.size());
@@ -194,12 +193,12 @@ void SendJournal::append(const QByteArray& text)
     QFile file(m_path);
     const bool created = !file.exists();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append, kOwnerOnly)) {
-        throw Error(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_path),
-                                                 file.errorString()));
+        throw Error(
+            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_path), file.errorString()));
     }
     if (file.write(text) != text.size() || !file.flush()) {
-        throw Error(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_path),
-                                                 file.errorString()));
+        throw Error(
+            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_path), file.errorString()));
     }
     syncToDisk(file);
     if (created) {
@@ -231,8 +230,11 @@ void SendJournal::accept(qint64 id, const historytables::SentRow& row)
         return;
     }
     append(acceptLine(id, row));
+    // The name and the text are the record's own, as the file keeps them.
     it->second.accepted = true;
     it->second.row = row;
+    it->second.row.name = it->second.name;
+    it->second.row.sms = it->second.sms;
 }
 
 void SendJournal::clear(qint64 id)

@@ -40,8 +40,7 @@ public:
     std::vector<Record> records() const;
 
     // Each returns once the change is on the disk; each throws Error when it cannot be written.
-    qint64 add(const QString& name, const QString& phone, const QString& sms,
-               const QDateTime& at);
+    qint64 add(const QString& name, const QString& phone, const QString& sms, const QDateTime& at);
     void accept(qint64 id, const historytables::SentRow& row);
     void clear(qint64 id);
 

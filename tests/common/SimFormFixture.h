@@ -31,6 +31,11 @@ protected:
     // extra: lines of the [setup] section, each ending in CR LF.
     void start(const QByteArray& extra = {}, bool online = true)
     {
+        ASSERT_EQ(startOutcome(extra, online), TForm1::Outcome::Run);
+    }
+
+    TForm1::Outcome startOutcome(const QByteArray& extra = {}, bool online = true)
+    {
         setOnlineOverride(online);
         const QByteArray settings =
             // The first of two equal keys is the one read, so `extra` wins over the defaults.
@@ -43,7 +48,7 @@ protected:
             "\r\ntimeout=" + QByteArray::number(gatewayTimeoutSeconds) + "\r\n";
         givenPlainSettings(settings);
         makeForm();
-        ASSERT_EQ(form->FormCreate(), TForm1::Outcome::Run);
+        return form->FormCreate();
     }
 
     int gatewayTimeoutSeconds = 2;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -404,4 +405,71 @@ TEST_F(Compose, ShutdownEndsAroundAnExchangeThatHangs)
     EXPECT_TRUE(notifier.boxes.isEmpty()) << boxTexts().join('|').toStdString();
     EXPECT_EQ(outgoingRows(), 0);
     EXPECT_FALSE(form->backgroundwork());
+}
+
+TEST_F(Compose, AcceptedMessageTheHistoryCannotTakeIsKeptAndWrittenAtTheNextStart)
+{
+    start();
+    compose("777123456", "Hotovo");
+    // Another program holds the history's write lock for longer than the busy time-out while
+    // the message is on its way.
+    test::formSim().injectFault("send", {.kind = "delay", .delayMs = 300});
+    QSqlDatabase locker = QSqlDatabase::addDatabase("QSQLITE", "locker");
+    locker.setDatabaseName(folder.file("zuvelo.db"));
+    ASSERT_TRUE(locker.open());
+    QTimer::singleShot(100, form.get(), [&locker] {
+        QSqlQuery lock(locker);
+        ASSERT_TRUE(lock.exec("BEGIN IMMEDIATE"));
+    });
+    form->poslatbClick();
+    QSqlQuery(locker).exec("ROLLBACK");
+    locker.close();
+    locker = QSqlDatabase();
+    QSqlDatabase::removeDatabase("locker");
+
+    EXPECT_EQ(notifier.panels[0], dm.text(6));
+    ASSERT_EQ(notifier.boxes.size(), 1) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(notifier.boxes[0].icon, BoxIcon::Warning);
+    EXPECT_TRUE(notifier.boxes[0].text.startsWith(dm.text(74) + ' '));
+    EXPECT_FALSE(boxTexts().join('|').contains(dm.text(5)));
+    EXPECT_EQ(outgoingRows(), 0);
+    ASSERT_EQ(test::formSim().sentMessages().size(), 1u);
+
+    start();
+    EXPECT_EQ(outgoingRows(), 1);
+    expectOneRowPerSentMessage(form->history().database());
+    EXPECT_FALSE(folder.exists("zuvelo.journal"));
+    EXPECT_EQ(test::formSim().sentMessages().size(), 1u);  // never sent twice
+}
+
+TEST_F(Compose, NoMessageLeavesWithoutARecordInTheJournal)
+{
+    ASSERT_TRUE(QDir(folder.path()).mkdir("zuvelo.journal"));  // cannot be written
+    start();
+    compose("777123456", "Hotovo");
+    form->poslatbClick();
+    ASSERT_EQ(notifier.boxes.size(), 1);
+    EXPECT_EQ(notifier.boxes[0].icon, BoxIcon::Error);
+    EXPECT_TRUE(notifier.boxes[0].text.startsWith(dm.text(75) + ' '));
+    EXPECT_TRUE(test::formSim().requests().empty());
+    EXPECT_TRUE(form->backgroundwork());
+}
+
+TEST_F(Compose, AHistoryTableWithoutAWrittenColumnRefusesTheStart)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "old");
+        db.setDatabaseName(folder.file("zuvelo.db"));
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(QSqlQuery(db).exec(
+            "create table outgoing (id integer primary key,name,phone,sms,sent datetime,price,"
+            "credit,delivered datetime,description,answer,status)"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("old");
+    EXPECT_EQ(startOutcome(), TForm1::Outcome::EndProgram);
+    ASSERT_EQ(notifier.boxes.size(), 1);
+    EXPECT_TRUE(notifier.boxes[0].text.endsWith(" outgoing.messageid"))
+        << notifier.boxes[0].text.toStdString();
+    EXPECT_TRUE(test::formSim().requests().empty());
 }

@@ -312,6 +312,8 @@ void ComposeTab::poslatbClick()
         return;
     }
     SendScope scope(*this);
+    // Messages an earlier send could not store; what this press leaves is retried later.
+    const bool leftOver = !m_context.journal().records().empty();
     int successes = 0;
     int failures = 0;
     const QString sent = dmText(Txt::Sent);
@@ -363,8 +365,9 @@ void ComposeTab::poslatbClick()
             m_namecb->setEditText(QString());
             m_smsmemo->clear();
         }
-        // A message an earlier send could not store goes into the history now.
-        m_context.flushJournal();
+        if (leftOver) {
+            m_context.flushJournal();
+        }
         emit outgoingChanged();
     }
     m_context.notifier().statusText(0, result);
