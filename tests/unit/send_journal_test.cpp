@@ -7,10 +7,10 @@
 #include "store/SendJournal.h"
 #include "util/Error.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
-#include <gtest/gtest.h>
 
 namespace zuvelo::test {
 namespace {
@@ -19,8 +19,8 @@ const QDateTime kAt(QDate(2026, 12, 1), QTime(9, 30, 15, 250));
 
 historytables::SentRow acceptedRow(const QString& messageid)
 {
-    return {"Jan", "777123456", "Hotovo", QDateTime(QDate(2026, 12, 1), QTime(9, 30, 16)),
-            messageid, 1.1, 98.9, 1000};
+    return {"Jan",     "777123456", "Hotovo", QDateTime(QDate(2026, 12, 1), QTime(9, 30, 16)),
+            messageid, 1.1,         98.9,     1000};
 }
 
 class JournalTest : public ::testing::Test
@@ -136,7 +136,7 @@ protected:
 TEST_F(JournalRecoveryTest, EachMessageEndsWithExactlyOneRow)
 {
     SendJournal journal(path());
-    journal.add("Jan", "777000001", "nevíme", kAt);                        // died in flight
+    journal.add("Jan", "777000001", "nevíme", kAt);  // died in flight
     journal.accept(journal.add("Eva", "777000002", "přijato", kAt), acceptedRow("m-2"));
     journal.accept(journal.add("Ota", "777000003", "už je", kAt), acceptedRow("m-3"));
     m_history.addOutgoing("m-3");  // written just before the program ended
@@ -147,8 +147,9 @@ TEST_F(JournalRecoveryTest, EachMessageEndsWithExactlyOneRow)
     EXPECT_EQ(m_history.count("outgoing"), 3);
 
     QSqlQuery query(m_history.db());
-    ASSERT_TRUE(query.exec("select name, status, messageid, description, sent from outgoing "
-                           "where phone='777000001'"));
+    ASSERT_TRUE(
+        query.exec("select name, status, messageid, description, sent from outgoing "
+                   "where phone='777000001'"));
     ASSERT_TRUE(query.next());
     EXPECT_EQ(query.value(1).toInt(), 1000);
     EXPECT_TRUE(query.value(2).isNull());
