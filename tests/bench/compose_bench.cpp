@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
+#include <QTimer>
 #include <cstdio>
 
 using namespace zuvelo;
@@ -54,6 +55,29 @@ std::unique_ptr<TForm1> makeWindow(test::ScriptedDialogs& notifier)
     return form;
 }
 
+// The longest time the UI thread went without serving its events while `work` ran: a timer of
+// 1 ms records the gaps between its ticks.
+template <typename Work>
+double longestStallMs(Work work)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    ticker.start(1);
+    last = clock.nsecsElapsed();
+    work();
+    longest = std::max(longest, clock.nsecsElapsed() - last);
+    return longest / 1e6;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -62,6 +86,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int entries = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int messages = argc > 2 ? std::atoi(argv[2]) : 1000;
+    const int slowMessages = argc > 3 ? std::atoi(argv[3]) : 50;
 
     test::GatewaySimProcess sim;
     sim.setCredit("100000000");
@@ -121,6 +146,32 @@ int main(int argc, char** argv)
                 messages / loopSeconds);
     std::printf("window / loop: %.3f (the window's own share: %.1f %%)\n",
                 loopSeconds / windowSeconds, 100.0 * (windowSeconds - loopSeconds) / windowSeconds);
+
+    // A gateway that answers in 500 ms: how long the window goes without serving its events
+    // during a bulk send, against the same sends made on the UI thread with events served
+    // between two of them.
+    sim.admin("fault",
+              {{"endpoint", "send"}, {"kind", "delay"}, {"times", "0"}, {"delay_ms", "500"}});
+    compose.recipients().removeAll();
+    for (int i = 0; i < slowMessages; ++i) {
+        compose.recipients().add(QStringLiteral("Zákazník"),
+                                 QStringLiteral("777%1").arg(i, 6, 10, QChar('0')));
+    }
+    const double windowStall = longestStallMs([&] { compose.poslatbClick(); });
+    const GatewayClient onThread = form->context().gateway(false);
+    const double onThreadStall = longestStallMs([&] {
+        for (int i = 0; i < slowMessages; ++i) {
+            sendsms(onThread, db, QStringLiteral("Zákazník"),
+                    QStringLiteral("777%1").arg(i, 6, 10, QChar('0')), QString(200, 'x'));
+            QCoreApplication::processEvents();
+        }
+    });
+    std::printf(
+        "bulk send of %d through a gateway answering in 500 ms, longest stall of the UI "
+        "thread:\n  through the window (exchange off the UI thread): %.1f ms\n"
+        "  sends on the UI thread:                          %.1f ms\n"
+        "  ratio: %.1f\n",
+        slowMessages, windowStall, onThreadStall, onThreadStall / windowStall);
     form->FormClose();
     return 0;
 }

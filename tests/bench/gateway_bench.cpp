@@ -9,6 +9,7 @@
 #include "gateway/GatewayClient.h"
 #include "gateway/GatewayXml.h"
 #include "gateway/SendRequest.h"
+#include "store/SendJournal.h"
 #include "store/SqlStatement.h"
 #include "util/Dm.h"
 #include "util/NetState.h"
@@ -36,14 +37,16 @@ size_t discard(char*, size_t size, size_t count, void*)
     return size * count;
 }
 
-double sendsmsLoop(const GatewayClient& client, const QSqlDatabase& db, int count)
+double sendsmsLoop(const GatewayClient& client, const QSqlDatabase& db, int count,
+                   SendJournal* journal = nullptr)
 {
     const auto start = Clock::now();
     for (int i = 0; i < count; ++i) {
         const SendOutcome outcome =
             sendsms(client, db, QStringLiteral("Jan Novák"), QStringLiteral("777 123 456"),
                     QStringLiteral("Oprava je hotová, můžete si ji "
-                                   "vyzvednout. Servis & spol."));
+                                   "vyzvednout. Servis & spol."),
+                    journal);
         if (outcome.result != dmText(Txt::Sent)) {
             std::fprintf(stderr, "send %d failed: %s\n", i, qPrintable(outcome.result));
             std::exit(1);
@@ -144,6 +147,7 @@ int main(int argc, char** argv)
     Dm dm(folder.path() + QStringLiteral("lng"));
     HistoryFixture history(folder.file(QStringLiteral("zuvelo.db")));
     bench::BenchNotifier notifier;
+    SendJournal journal(folder.file(QStringLiteral("zuvelo.journal")));
 
     GatewayConfig config;
     config.baseUrl = QString::fromStdString(sim.baseUrl());
@@ -164,12 +168,14 @@ int main(int argc, char** argv)
 
     const auto run = [&](const char* title) {
         double ours = 0;
+        double journaled = 0;
         double bare = 0;
         double exchange = 0;
         for (int round = 0; round < kRounds; ++round) {
             const int block = count / kRounds + (round < count % kRounds ? 1 : 0);
             bare += bareLoop(url, caFile, body, block);
             ours += sendsmsLoop(client, history.db(), block);
+            journaled += sendsmsLoop(client, history.db(), block, &journal);
             exchange += exchangeLoop(client, body, block);
         }
         const double oursRate = count / ours;
@@ -179,6 +185,10 @@ int main(int argc, char** argv)
                     1000 * bare / count);
         std::printf("  sendsms (log, SQLite):   %8.1f messages/s  (%.3f ms each)\n", oursRate,
                     1000 * ours / count);
+        std::printf("  sendsms with the journal: %7.1f messages/s  (%.3f ms each)\n",
+                    count / journaled, 1000 * journaled / count);
+        std::printf("  ratio journal/none:      %8.3f  (%.3f ms more per message)\n",
+                    ours / journaled, 1000 * (journaled - ours) / count);
         std::printf("  its exchange alone:      %8.1f messages/s  (%.3f ms each)\n",
                     count / exchange, 1000 * exchange / count);
         std::printf("  ratio sendsms/bare:      %8.3f\n", oursRate / bareRate);
