@@ -7,7 +7,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc
     unixodbc unixodbc-dev tdsodbc libsqliteodbc
-    libcurl4-openssl-dev libssl-dev openssl ca-certificates
+    libcurl4-openssl-dev libssl-dev openssl ca-certificates qt6-translations-l10n
     libcpp-httplib-dev
 )
 if [ "${1:-}" = "--tests" ]; then

@@ -84,7 +84,11 @@ TForm1::TForm1(FormOptions options, QWidget* parent)
     fillLanguages();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // Deleting the controls moves the focus; nothing may reach a half-destroyed window.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 bool TForm1::backgroundwork() const
 {
@@ -277,8 +281,11 @@ TForm1::Outcome TForm1::FormCreate()
         case OpenOutcome::CloseWindow:
             return Outcome::CloseNormally;
         case OpenOutcome::StopStartup:
-            // The remaining stages are skipped; the window runs as it is.
+            // The remaining stages are skipped; the window runs as it is, and is shown even
+            // when it was to start hidden, so that the user can see it and end it.
+            m_startupStopped = true;
             m_grids->readLayout(*this);
+            smstsShow();
             return Outcome::Run;
     }
 
@@ -301,6 +308,8 @@ TForm1::Outcome TForm1::FormCreate()
     }
     m_recipients->zapnoutvypnouthromadne();
     m_grids->readLayout(*this);
+    // The sms tab is the current one from the start, so its show handler runs now.
+    smstsShow();
     return Outcome::Run;
 }
 

@@ -53,6 +53,8 @@ public:
     void FormClose();
 
     bool startsHidden() const { return m_commandLine.invisible; }
+    // Shown at the end of the start-up: not when started hidden, unless the start-up stopped.
+    bool showsAtStart() const { return !m_commandLine.invisible || m_startupStopped; }
     bool loginPrompt() const { return m_loginPrompt; }
     bool backgroundwork() const;
     void setBackgroundwork(bool on);
@@ -138,6 +140,7 @@ private:
 
     CommandLine m_commandLine;
     bool m_loginPrompt = false;
+    bool m_startupStopped = false;
     SettingsFile m_settingsFile;
     SettingsStore m_store;
     SettingsBinder m_binder;

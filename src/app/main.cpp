@@ -35,7 +35,7 @@ int main(int argc, char** argv)
             break;
     }
     zuvelo::SignalCloser closer([&form] { form.FormClose(); });
-    if (!form.startsHidden()) {
+    if (form.showsAtStart()) {
         form.show();
     }
     return QApplication::exec();

@@ -64,7 +64,7 @@ QSqlDatabase HistoryDatabase::database() const
 
 QString HistoryDatabase::loginCancelledText()
 {
-    return QStringLiteral("The login was cancelled.");
+    return dmText(Txt::LoginCancelled);
 }
 
 OpenResult HistoryDatabase::open(const OpenRequest& request)

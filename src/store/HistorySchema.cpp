@@ -68,20 +68,16 @@ QString HistorySchema::addInReplyTo() const
 
 QStringList HistorySchema::indexStatements() const
 {
+    // The host's database is not ours to change beyond the two tables (and an index on an
+    // nvarchar(4000) column exceeds SQL Server's key size).
     QStringList statements;
+    if (m_dialect != Dialect::SQLite) {
+        return statements;
+    }
     for (const Index& index : kIndexes) {
-        if (m_dialect == Dialect::SQLite) {
-            statements.append(QStringLiteral("create index if not exists %1 on %2(%3)")
-                                  .arg(QLatin1String(index.name), QLatin1String(index.table),
-                                       QLatin1String(index.columns)));
-        } else {
-            // SQL Server before 2016 has no "if not exists" for indexes.
-            statements.append(
-                QStringLiteral("if not exists (select * from sys.indexes where name='%1' and "
-                               "object_id=object_id('%2')) create index %1 on %2(%3)")
-                    .arg(QLatin1String(index.name), QLatin1String(index.table),
-                         QLatin1String(index.columns)));
-        }
+        statements.append(QStringLiteral("create index if not exists %1 on %2(%3)")
+                              .arg(QLatin1String(index.name), QLatin1String(index.table),
+                                   QLatin1String(index.columns)));
     }
     return statements;
 }

@@ -23,7 +23,8 @@ public:
     QString createIncoming() const;
     QString createOutgoing() const;
     QString addInReplyTo() const;
-    // Created when missing; they keep the workers' selections and the message-id lookups fast.
+    // Created when missing in the local file; they keep the workers' selections and the
+    // message-id lookups fast. None for the host's database.
     QStringList indexStatements() const;
 
     // Every column the program writes, by table: a table that lacks one cannot take a send or

@@ -1,6 +1,9 @@
 #include "util/Dm.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <mutex>
 
 namespace zuvelo {
@@ -14,12 +17,36 @@ Dm::Dm(QString languageFolder, QObject* parent)
     : QObject(parent), m_folder(std::move(languageFolder))
 {
     g_instance = this;
+    installQtTranslations(kDesignLanguageCode);
 }
 
 Dm::~Dm()
 {
+    installQtTranslations(QString());
     if (g_instance == this) {
         g_instance = nullptr;
+    }
+}
+
+void Dm::installQtTranslations(const QString& code)
+{
+    if (QCoreApplication::instance() == nullptr) {
+        return;
+    }
+    if (m_qtTranslator) {
+        QCoreApplication::removeTranslator(m_qtTranslator.get());
+        m_qtTranslator.reset();
+    }
+    // "cs - Czech" -> "cs"; English needs none, it is Qt's own language.
+    const QString language = code.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('-'), 0, 0);
+    if (language.isEmpty() || language.startsWith(QLatin1String("en"))) {
+        return;
+    }
+    auto translator = std::make_unique<QTranslator>();
+    if (translator->load(QStringLiteral("qtbase_") + language,
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(translator.get())) {
+        m_qtTranslator = std::move(translator);
     }
 }
 
@@ -84,6 +111,7 @@ void Dm::setCurrentLanguage(const QString& name)
         m_current = m_file ? m_file->name() : QString(kDesignLanguage);
         m_lexicon.setTranslations(m_file ? m_file->lexicon() : QHash<int, QString>());
     }
+    installQtTranslations(m_file ? m_file->code() : QString(kDesignLanguageCode));
     emit languageChanged();
 }
 

@@ -7,8 +7,11 @@
 #include <QHash>
 #include <QObject>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <shared_mutex>
+
+class QTranslator;
 
 namespace zuvelo {
 
@@ -44,18 +47,23 @@ signals:
 
 private:
     QString fileFor(const QString& name) const;
+    // Qt's own texts (the standard buttons "Ano", "Ne", "Zrušit") in the language in use.
+    void installQtTranslations(const QString& code);
 
     QString m_folder;
     QString m_current{kDesignLanguage};
     std::optional<LanguageFile> m_file;
     mutable std::shared_mutex m_lock;  // workers read the catalogue while the user may switch
     Lexicon m_lexicon;
+    std::unique_ptr<QTranslator> m_qtTranslator;
 };
 
-// The catalogue text of an entry in the current language.
+// The catalogue text of an entry in the current language; the Czech text before the data
+// module exists.
 inline QString dmText(Txt entry)
 {
-    return Dm::instance().text(static_cast<int>(entry));
+    return Dm::exists() ? Dm::instance().text(static_cast<int>(entry))
+                        : Lexicon::czech(static_cast<int>(entry));
 }
 
 }  // namespace zuvelo

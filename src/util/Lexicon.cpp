@@ -94,6 +94,9 @@ const std::array<const char*, Lexicon::kCount> kCzech = {
     // 74
     "Zprávu nelze odeslat, protože nelze zapsat deník odesílaných zpráv:",  // 75
     "V tabulce historie chybí sloupec, do kterého program zapisuje:",       // 76
+    "Přihlášení bylo zrušeno.",                                             // 77
+    "Nelze zapsat soubor s nastavením",                                     // 78
+    "Není vybrán žádný příjemce.",                                          // 79
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "util/SettingsFile.h"
 
+#include "util/Dm.h"
 #include "util/Error.h"
 #include "util/ExecutableNames.h"
 #include "util/Scrambler.h"
@@ -73,8 +74,9 @@ void SettingsFile::write(const SettingsStore& store) const
 
     QSaveFile file(path());
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw Error(QStringLiteral("Cannot write the settings file %1: %2")
-                        .arg(QDir::toNativeSeparators(path()), file.errorString()));
+        throw Error(
+            dmText(Txt::SettingsNotWritten) +
+            QStringLiteral(" %1: %2").arg(QDir::toNativeSeparators(path()), file.errorString()));
     }
 }
 

@@ -75,6 +75,9 @@ enum class Txt : int
     KeptInJournal = 74,
     JournalNotWritable = 75,
     ColumnMissing = 76,
+    LoginCancelled = 77,
+    SettingsNotWritten = 78,
+    NoRecipientSelected = 79,
 };
 
 }  // namespace zuvelo

@@ -253,6 +253,7 @@ TEST_P(CommandLineCases, FillTheWindow)
     makeForm(c.arguments);
     ASSERT_EQ(form->FormCreate(), TForm1::Outcome::Run);
     EXPECT_EQ(form->startsHidden(), c.hidden);
+    EXPECT_EQ(form->showsAtStart(), !c.hidden);
     EXPECT_EQ(child<QLineEdit>("phonele")->text(), c.phone);
     EXPECT_EQ(child<QPlainTextEdit>("smsmemo")->toPlainText(), c.text);
     EXPECT_EQ(child<QComboBox>("namecb")->currentText(), c.name);

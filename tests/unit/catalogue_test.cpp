@@ -29,7 +29,8 @@ TEST(Lexicon, EntriesKeepTheirExactTexts)
         {46, ""},
         {55, ""},
         {73, "výsledek odeslání není znám"},
-        {77, ""},
+        {77, "Přihlášení bylo zrušeno."},
+        {80, ""},
         {-1, ""},
     };
     for (const auto& row : rows) {

@@ -3,6 +3,7 @@
 #include "store/DatabaseConnection.h"
 #include "store/HistoryDatabase.h"
 #include "store/HistoryRoutines.h"
+#include "store/HistorySchema.h"
 #include "store/LocalFile.h"
 #include "store/SqlStatement.h"
 #include "util/Dm.h"
@@ -329,4 +330,10 @@ TEST_F(LocalHistory, GridsListNewestFirstAndReopenKeepsTheRowItCan)
     EXPECT_EQ(outgoing.rowCount(), 3);
     EXPECT_EQ(m_history.incomingq()->reopenkeepposition(0), 0);
     EXPECT_EQ(incoming.rowCount(), 1);
+}
+
+TEST(HistorySchemaText, SpeedIndexesAreMadeInTheLocalFileOnly)
+{
+    EXPECT_EQ(HistorySchema(Dialect::SQLite).indexStatements().size(), 5);
+    EXPECT_TRUE(HistorySchema(Dialect::SqlServer).indexStatements().isEmpty());
 }

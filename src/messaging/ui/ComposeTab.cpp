@@ -179,7 +179,7 @@ void ComposeTab::precena1Click()
 {
     const std::optional<QString> item = m_recipients.currentItemText();
     if (!item) {
-        reportError(QStringLiteral("No recipient is selected."));
+        reportError(dmText(Txt::NoRecipientSelected));
         return;
     }
     const QString phone = extractphone(*item);

@@ -59,6 +59,9 @@ RecipientList::RecipientList(WindowContext& context, QWidget& window, QObject* p
 
 bool RecipientList::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Resize && watched == m_list->viewport()) {
+        layoutColumns();  // the columns follow the width the layout gives the list
+    }
     if ((event->type() == QEvent::KeyRelease && watched == m_list) ||
         (event->type() == QEvent::MouseButtonRelease && watched == m_list->viewport())) {
         // After the list has taken the event, so a click on a check mark counts.
