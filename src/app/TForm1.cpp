@@ -21,6 +21,7 @@
 #include "util/VersionText.h"
 #include "widgets/ColorMarker.h"
 #include "widgets/LanguageApplier.h"
+#include "widgets/ReleaseWatcher.h"
 #include "widgets/WidgetDialogs.h"
 #include "widgets/WindowContext.h"
 
@@ -105,6 +106,7 @@ void TForm1::buildStatusBar()
     static constexpr int kWidths[2] = {350, 50};
     for (int i = 0; i < 2; ++i) {
         m_panels[i] = new QLabel(m_ui->sb1);
+        m_panels[i]->setTextFormat(Qt::PlainText);  // gateway and database texts as they are
         m_panels[i]->setObjectName(QStringLiteral("sb1panel%1").arg(i));
         m_panels[i]->setFixedWidth(kWidths[i]);
         m_ui->sb1->addWidget(m_panels[i]);
@@ -158,10 +160,11 @@ void TForm1::buildComponents()
 void TForm1::connectHandlers()
 {
     connect(m_trayicon, &QSystemTrayIcon::activated, this, &TForm1::onTrayActivated);
-    connect(m_ui->povolittrayikonuchb, &QAbstractButton::clicked, this,
-            &TForm1::trayOptionReleased);
-    connect(m_ui->disabletrayhintschb, &QAbstractButton::clicked, this,
-            &TForm1::trayOptionReleased);
+    for (QWidget* option : {static_cast<QWidget*>(m_ui->povolittrayikonuchb),
+                            static_cast<QWidget*>(m_ui->disabletrayhintschb)}) {
+        ReleaseWatcher::watch(option, ReleaseWatcher::Keys | ReleaseWatcher::MouseButtons, this,
+                              [this] { trayOptionReleased(); });
+    }
     connect(qApp, &QApplication::focusChanged, this, &TForm1::onFocusChanged);
     connect(m_ui->zobrazitheslomi, &QAction::triggered, this, &TForm1::showPassword);
     connect(m_ui->LangCombo1, &QComboBox::activated, this, [this](int index) {
@@ -178,8 +181,11 @@ void TForm1::connectHandlers()
             oprogramutsShow();
         }
     });
-    connect(ui.acceschb, &QAbstractButton::clicked, this, &TForm1::acceschbMouseUp);
-    connect(ui.mssqlchb, &QAbstractButton::clicked, this, &TForm1::mssqlchbMouseUp);
+    // The database options answer a mouse release only; a keyboard toggle runs nothing.
+    ReleaseWatcher::watch(ui.acceschb, ReleaseWatcher::MouseButtons, this,
+                          [this] { acceschbMouseUp(); });
+    ReleaseWatcher::watch(ui.mssqlchb, ReleaseWatcher::MouseButtons, this,
+                          [this] { mssqlchbMouseUp(); });
     for (ColorMarker* marker : ui.barvyjvgbg->findChildren<ColorMarker*>()) {
         connect(marker, &ColorMarker::released, this,
                 [this, marker] { colorMarkerReleased(marker); });

@@ -63,6 +63,7 @@ QWidget* WidgetDialogs::owner() const
 void WidgetDialogs::message(const QString& caption, const QString& text, BoxIcon icon)
 {
     QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Ok, owner());
+    box.setTextFormat(Qt::PlainText);  // gateway, database and file texts as they are
     box.exec();
 }
 
@@ -70,6 +71,7 @@ bool WidgetDialogs::question(const QString& caption, const QString& text)
 {
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
                     owner());
+    box.setTextFormat(Qt::PlainText);
     return box.exec() == QMessageBox::Yes;
 }
 

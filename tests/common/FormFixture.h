@@ -8,8 +8,10 @@
 #include "util/NetState.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QThread>
 #include <memory>
 
@@ -63,6 +65,20 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             QThread::msleep(5);
         }
+    }
+
+    // A click as the mouse makes it: a press and a release over the control, then what runs
+    // after the release.
+    static void mouseClick(QWidget* control, Qt::MouseButton button = Qt::LeftButton)
+    {
+        const QPointF at = QRectF(control->rect()).center();
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, control->mapToGlobal(at), button,
+                              type == QEvent::MouseButtonPress ? button : Qt::NoButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(control, &event);
+        }
+        QCoreApplication::processEvents();
     }
 
     template <typename T>

@@ -270,12 +270,12 @@ TEST_F(Compose, BulkModeWarnsAndShowsTheList)
     start();
     auto* bulk = child<QCheckBox>("hromadnesmschb");
     EXPECT_FALSE(child<QWidget>("dalsiprijemcijvgb")->isVisibleTo(form.get()));
-    bulk->click();
+    mouseClick(bulk);
     ASSERT_EQ(notifier.boxes.size(), 1);
     EXPECT_TRUE(notifier.boxes[0].text.startsWith("pozor tato funkce je ve fázi testování"));
     EXPECT_TRUE(child<QWidget>("dalsiprijemcijvgb")->isVisibleTo(form.get()));
     EXPECT_TRUE(child<QWidget>("pridatb")->isVisibleTo(form.get()));
-    bulk->click();
+    mouseClick(bulk);
     EXPECT_EQ(notifier.boxes.size(), 1);
     EXPECT_FALSE(child<QWidget>("pridatb")->isVisibleTo(form.get()));
 

@@ -1,26 +1,35 @@
 #include "common/FormFixture.h"
+#include "recipients/ui/RecipientList.h"
 #include "util/Scrambler.h"
 #include "util/SettingsFile.h"
 #include "util/TextCodec.h"
 #include "widgets/ColorMarker.h"
 #include "widgets/ValueLabel.h"
+#include "widgets/WidgetDialogs.h"
 #include "widgets/WindowsColor.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QSplitter>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
 #include <QThread>
 #include <QTimer>
+#include <functional>
 
 using namespace zuvelo;
 using test::FormFixture;
@@ -35,7 +44,17 @@ QString decodedSettings(const test::TestFolder& folder)
 }  // namespace
 
 class Frame : public FormFixture
-{};
+{
+protected:
+    void focus(QWidget* control)
+    {
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        control->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(control->hasFocus());
+    }
+};
 
 TEST_F(Frame, WindowHoldsTheNamedControlsWithTheirCaptions)
 {
@@ -413,11 +432,180 @@ TEST_F(Frame, PasswordIsShownOnRequest)
     EXPECT_EQ(notifier.boxes[0].text, "tajne");
 }
 
-TEST_F(Frame, MessageTextIsLimitedTo459Characters)
+// The user types (or pastes) into the focused edit; a line break counts two characters.
+TEST_F(Frame, MessageTextIsLimitedTo459CharactersAsTyped)
 {
     givenPlainSettings(acceptedTerms());
     makeForm();
+    ASSERT_EQ(form->FormCreate(), TForm1::Outcome::Run);
     auto* memo = child<QPlainTextEdit>("smsmemo");
-    memo->setPlainText(QString(500, 'a'));
-    EXPECT_EQ(memo->toPlainText().size(), 459);
+    focus(memo);
+    const struct
+    {
+        QString typed;
+        QString kept;
+    } rows[] = {
+        {QString(500, 'a'), QString(459, 'a')},
+        {QString("ab\n").repeated(200), QString("ab\n").repeated(114) + "ab"},
+    };
+    for (const auto& row : rows) {
+        memo->clear();
+        memo->insertPlainText(row.typed);
+        EXPECT_EQ(memo->toPlainText(), row.kept);
+    }
+}
+
+// The limit is a typing limit: a longer text from the host stays whole, and counts whole.
+TEST_F(Frame, HostTextLongerThanTheLimitIsKeptWhole)
+{
+    givenPlainSettings(acceptedTerms());
+    const QString host = QString(300, 'a') + "\n" + QString(297, 'b');
+    makeForm({"x", "777123456", host});
+    ASSERT_EQ(form->FormCreate(), TForm1::Outcome::Run);
+    auto* memo = child<QPlainTextEdit>("smsmemo");
+    EXPECT_EQ(memo->toPlainText(), host);
+    for (const char* price : {"pricevl", "priceskvl", "priceothervl", "creditvl"}) {
+        child<ValueLabel>(price)->setValue("1");
+    }
+    form->smsmemoKeyUp();
+    EXPECT_EQ(child<ValueLabel>("pocetznakuvl")->value(), "599");
+    focus(memo);
+    memo->moveCursor(QTextCursor::End);
+    memo->insertPlainText("c");  // typing cannot make it longer still
+    EXPECT_EQ(memo->toPlainText(), host);
+}
+
+// Which releases run the options' handlers: every key or mouse button on the bulk option, a
+// mouse button only on the database options.
+TEST_F(Frame, OptionsAnswerTheReleasesTheirHandlersTake)
+{
+    givenPlainSettings(acceptedTerms());
+    makeForm();
+    ASSERT_EQ(form->FormCreate(), TForm1::Outcome::Run);
+    auto* bulk = child<QCheckBox>("hromadnesmschb");
+    auto* local = child<QCheckBox>("acceschb");
+    const auto keyRelease = [](QWidget* control, int key) {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, Qt::NoModifier, key == Qt::Key_Space ? " " : "");
+            QApplication::sendEvent(control, &event);
+        }
+        QCoreApplication::processEvents();
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void()> act;
+        bool bulkChecked;
+        qsizetype boxes;
+    } rows[] = {
+        {"LeftClickChecksBulk", [&] { mouseClick(bulk); }, true, 1},
+        {"RightReleaseOnCheckedBulk", [&] { mouseClick(bulk, Qt::RightButton); }, true, 1},
+        {"ShiftReleasedOnCheckedBulk", [&] { keyRelease(bulk, Qt::Key_Shift); }, true, 1},
+        {"LeftClickUnchecksBulk", [&] { mouseClick(bulk); }, false, 0},
+        {"SpaceTogglesTheDatabaseOptionSilently", [&] { keyRelease(local, Qt::Key_Space); }, false,
+         0},
+        {"MouseOnTheDatabaseOption", [&] { mouseClick(local); }, false, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        notifier.boxes.clear();
+        row.act();
+        EXPECT_EQ(bulk->isChecked(), row.bulkChecked);
+        EXPECT_EQ(notifier.boxes.size(), row.boxes);
+    }
+}
+
+// Texts from outside are shown as they are; Qt's own buttons speak the program's language.
+TEST_F(Frame, BoxesAndPanelsShowPlainTextWithCzechButtons)
+{
+    givenPlainSettings(acceptedTerms());
+    makeForm();
+    ASSERT_EQ(form->FormCreate(), TForm1::Outcome::Run);
+    auto* panel = child<QLabel>("sb1panel0");
+    WidgetDialogs real(form.get(), panel, child<QLabel>("sb1panel1"), nullptr);
+    real.statusText(0, "<b>Zpráva</b>");
+    EXPECT_EQ(panel->textFormat(), Qt::PlainText);
+    EXPECT_EQ(panel->text(), "<b>Zpráva</b>");
+
+    Qt::TextFormat format = Qt::AutoText;
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        format = box->textFormat();
+        for (QAbstractButton* button : box->buttons()) {
+            buttons.append(button->text().remove('&'));
+        }
+        box->reject();
+    });
+    real.question(dmText(Txt::QuestionCaption), "Heslo <b>tajne</b>?");
+    EXPECT_EQ(format, Qt::PlainText);
+    buttons.sort();
+    EXPECT_EQ(buttons, QStringList({"Ano", "Ne"}));
+}
+
+// A start-up that stops at the history shows the window even when it was to start hidden.
+TEST_F(Frame, HiddenStartThatStopsShowsTheWindow)
+{
+    givenPlainSettings(acceptedTerms());
+    makeForm({"neviditelny"});
+    ASSERT_EQ(form->FormCreate(), TForm1::Outcome::Run);
+    EXPECT_FALSE(form->showsAtStart());
+    form.reset();
+
+    // A history whose rows cannot be read: the grid's statement fails and start-up stops.
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "damage");
+        db.setDatabaseName(folder.file("zuvelo.db"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec("PRAGMA journal_mode=DELETE"));
+        ASSERT_TRUE(query.exec("BEGIN"));
+        for (int i = 0; i < 3000; ++i) {
+            query.exec(QString("insert into incoming(sms, sent_at) values('%1', %2)")
+                           .arg(QString(500, 'x'))
+                           .arg(i));
+        }
+        ASSERT_TRUE(query.exec("COMMIT"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("damage");
+    QFile file(folder.file("zuvelo.db"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(10 * 4096);
+    file.write(QByteArray(file.size() - 10 * 4096, 'Z'));
+    file.close();
+
+    makeForm({"neviditelny"});
+    ASSERT_EQ(form->FormCreate(), TForm1::Outcome::Run);
+    ASSERT_EQ(notifier.boxes.size(), 1);
+    EXPECT_TRUE(form->showsAtStart());
+}
+
+TEST_F(Frame, WindowGoesWithTheFocusInTheLoginGroup)
+{
+    givenPlainSettings(acceptedTerms());
+    makeForm();
+    ASSERT_EQ(form->FormCreate(), TForm1::Outcome::Run);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    child<QLineEdit>("jmenole")->setFocus();
+    QCoreApplication::processEvents();
+    form.reset();  // the focus moves while the controls go; no handler may run on them
+    SUCCEED();
+}
+
+TEST_F(Frame, RecipientColumnsFollowTheWindowsWidth)
+{
+    givenPlainSettings(QByteArray(acceptedTerms()) + "hromadnesmschb=1\r\n");
+    makeForm();
+    ASSERT_EQ(form->FormCreate(), TForm1::Outcome::Run);
+    form->show();
+    form->recipients().add("Jan", "777123456");
+    QCoreApplication::processEvents();
+    auto* list = child<QListWidget>("seznamlb");
+    const int narrow = list->gridSize().width();
+    form->resize(form->width() + 300, form->height());
+    QCoreApplication::processEvents();
+    EXPECT_GT(list->gridSize().width(), narrow);
 }

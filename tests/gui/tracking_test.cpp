@@ -126,7 +126,7 @@ TEST_F(Tracking, OldRowsAreNotQueriedAndShortIdsAreSkipped)
     insertSent("7100009999", 1000, QDateTime::currentDateTime().addDays(-31));
     insertSent("abc", 1000, QDateTime::currentDateTime());
     insertSent("7100008888", 1, QDateTime::currentDateTime());  // delivered already
-    child<QCheckBox>("deliverychb")->click();
+    mouseClick(child<QCheckBox>("deliverychb"));
     ASSERT_TRUE(serveRuns(ThreadSlots::Delivery, 1));
     EXPECT_TRUE(notifier.panels[1].endsWith(": 1")) << notifier.panels[1].toStdString();
     for (const auto& request : test::formSim().requests()) {
@@ -178,7 +178,7 @@ TEST_F(Tracking, SentMessageTurnsDeliveredAndIsConfirmed)
     };
     EXPECT_EQ(rowColor(), QColor(Qt::white));
 
-    child<QCheckBox>("deliverychb")->click();
+    mouseClick(child<QCheckBox>("deliverychb"));
     ASSERT_TRUE(serveRuns(ThreadSlots::Delivery, 2));
     EXPECT_EQ(statusOf(QString::fromStdString(id)), 1);
     EXPECT_EQ(rowColor(), QColor(0x80, 0xFF, 0x80));  // delivered: light green
@@ -196,16 +196,16 @@ TEST_F(Tracking, RefusedLoginLeavesTheTimerOffUntilTheOptionIsSwitchedAgain)
     insertSent("7100001111", 1000, QDateTime::currentDateTime());
     test::formSim().injectFault("report",
                                 {.kind = "status", .times = 0, .id = "401", .message = "Login"});
-    child<QCheckBox>("deliverychb")->click();
+    mouseClick(child<QCheckBox>("deliverychb"));
     ASSERT_TRUE(serveRuns(ThreadSlots::Delivery, 1));
     EXPECT_FALSE(timer("deliverytimer")->isActive());
     EXPECT_TRUE(notifier.balloons.isEmpty());  // hints are off
     EXPECT_FALSE(notifier.panels[1].isEmpty());
 
     auto* option = child<QCheckBox>("deliverychb");
-    option->click();
+    mouseClick(option);
     EXPECT_FALSE(timer("deliverytimer")->isActive());
-    option->click();
+    mouseClick(option);
     EXPECT_TRUE(timer("deliverytimer")->isActive());
 }
 
@@ -233,7 +233,7 @@ TEST_F(Tracking, WaitingMessagesArriveOneARunInTheGatewaysOrder)
     test::formSim().enqueueAnswer(sentId, "Díky, přijdu");
     test::formSim().enqueueIncoming("třetí");
 
-    child<QCheckBox>("incomingchb")->click();
+    mouseClick(child<QCheckBox>("incomingchb"));
     ASSERT_TRUE(serveRuns(ThreadSlots::Incoming, 1));
     EXPECT_EQ(incomingTexts(), QStringList({"první"}));
     EXPECT_TRUE(notifier.panels[0].endsWith(" +420777000001")) << notifier.panels[0].toStdString();
@@ -267,7 +267,7 @@ TEST_F(Tracking, MessageIsKeptByTheGatewayWhileTheHistoryCannotBeOpened)
     test::formSim().enqueueIncoming("neztratit");
     const QString db = folder.file("zuvelo.db");
     ASSERT_TRUE(QFile::rename(db, db + ".away"));
-    child<QCheckBox>("incomingchb")->click();
+    mouseClick(child<QCheckBox>("incomingchb"));
     ASSERT_TRUE(serveUntil([&] {
         QThread* worker = form->threadSlots().slot(ThreadSlots::Incoming);
         return worker != nullptr && worker->isFinished();
@@ -279,8 +279,8 @@ TEST_F(Tracking, MessageIsKeptByTheGatewayWhileTheHistoryCannotBeOpened)
 
     ASSERT_TRUE(QFile::rename(db + ".away", db));
     auto* option = child<QCheckBox>("incomingchb");
-    option->click();
-    option->click();
+    mouseClick(option);
+    mouseClick(option);
     ASSERT_TRUE(serveRuns(ThreadSlots::Incoming, 1));
     EXPECT_EQ(incomingTexts(), QStringList({"neztratit"}));
     EXPECT_EQ(test::formSim().confirmations().incomingMessages, 1);
@@ -311,7 +311,7 @@ TEST_P(TrackingFaults, RunEndsAndTheNextOneWorks)
         test::formSim().injectFault(endpoint, fault);
     }
     for (const char* option : {"deliverychb", "incomingchb"}) {
-        child<QCheckBox>(option)->click();
+        mouseClick(child<QCheckBox>(option));
     }
     ASSERT_TRUE(serveUntil([&] {
         QThread* delivery = form->threadSlots().slot(ThreadSlots::Delivery);
@@ -323,7 +323,7 @@ TEST_P(TrackingFaults, RunEndsAndTheNextOneWorks)
 
     for (const char* option : {"deliverychb", "incomingchb"}) {
         child<QCheckBox>(option)->setChecked(false);
-        child<QCheckBox>(option)->click();
+        mouseClick(child<QCheckBox>(option));
     }
     ASSERT_TRUE(serveRuns(ThreadSlots::Incoming, 1));
     ASSERT_TRUE(serveRuns(ThreadSlots::Delivery, 1));

@@ -23,11 +23,21 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QTextDocument>
+#include <algorithm>
 
 namespace zuvelo {
 namespace {
 
 constexpr int kMessageLength = 459;
+
+// The edit keeps a line break as LF; the gateway, the history and the count take CR LF.
+QString withCrLf(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return text;
+}
 
 }  // namespace
 
@@ -98,6 +108,10 @@ ComposeTab::ComposeTab(WindowContext& context, QWidget& window, RecipientList& r
     connect(m_prerusitb, &QAbstractButton::clicked, this, &ComposeTab::prerusitbClick);
     connect(namedChild<QAction>(window, "precena1"), &QAction::triggered, this,
             &ComposeTab::precena1Click);
+    connect(m_smsmemo->document(), &QTextDocument::contentsChange, this,
+            [this](int position, int, int added) {
+                m_lastChange = {position, added};
+            });
     connect(m_smsmemo, &QPlainTextEdit::textChanged, this, &ComposeTab::limitMessageLength);
     connect(&m_recipients, &RecipientList::recountWanted, this, &ComposeTab::aktualizujpreceny);
     connect(qApp, &QApplication::focusChanged, this, &ComposeTab::onFocusChanged);
@@ -138,17 +152,35 @@ void ComposeTab::reportError(const QString& text)
 
 void ComposeTab::limitMessageLength()
 {
+    // A typing limit: what the user types or pastes (with the focus in the edit) stops at 459
+    // characters, a line break counting two; a longer text from the host or the settings stays
+    // whole, and typing into it cannot make it longer.
     const QString text = m_smsmemo->toPlainText();
-    if (text.size() <= kMessageLength) {
-        return;
+    int length = smscharacters(text);
+    const int allowed = std::max(kMessageLength, m_lastLength);
+    if (length > allowed && m_smsmemo->hasFocus() && m_lastChange.second > 0) {
+        const int start = std::clamp(m_lastChange.first, 0, static_cast<int>(text.size()));
+        int end = std::clamp(m_lastChange.first + m_lastChange.second, start,
+                             static_cast<int>(text.size()));
+        const int insertedEnd = end;
+        while (end > start && length > allowed) {
+            --end;
+            length -= text.at(end) == QLatin1Char('\n') ? 2 : 1;
+        }
+        const QSignalBlocker blocker(m_smsmemo);
+        QTextCursor cursor(m_smsmemo->document());
+        cursor.setPosition(end);
+        cursor.setPosition(insertedEnd, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        m_smsmemo->setTextCursor(cursor);
     }
-    const QSignalBlocker blocker(m_smsmemo);
-    QTextCursor cursor = m_smsmemo->textCursor();
-    const int position = std::min(cursor.position(), kMessageLength);
-    m_smsmemo->setPlainText(text.left(kMessageLength));
-    cursor = m_smsmemo->textCursor();
-    cursor.setPosition(position);
-    m_smsmemo->setTextCursor(cursor);
+    m_lastLength = length;
+    m_lastChange = {0, 0};
+}
+
+QString ComposeTab::messageText() const
+{
+    return withCrLf(trimControls(m_smsmemo->toPlainText()));
 }
 
 // ---- recount ----------------------------------------------------------------------------
@@ -159,7 +191,7 @@ void ComposeTab::aktualizujpreceny()
     std::optional<PriceEstimate> estimate;
     try {
         estimate =
-            zuvelo::aktualizujpreceny(m_smsmemo->toPlainText(), m_phonele->text(),
+            zuvelo::aktualizujpreceny(withCrLf(m_smsmemo->toPlainText()), m_phonele->text(),
                                       m_recipients.checkedPhones(), prices, m_creditvl->value());
     } catch (const Error& error) {
         reportError(error.text());  // a label that holds no number: nothing changes
@@ -320,8 +352,7 @@ void ComposeTab::poslatbClick()
     QString result;
     try {
         // The typed number, also in bulk mode.
-        sendOne(m_namecb->currentText(), trimControls(m_phonele->text()),
-                trimControls(m_smsmemo->toPlainText()), result);
+        sendOne(m_namecb->currentText(), trimControls(m_phonele->text()), messageText(), result);
         (result == sent ? successes : failures)++;
         // Then the checked entries.
         // Closing the window stops the send after the message in flight, like the stop button.
@@ -333,8 +364,7 @@ void ComposeTab::poslatbClick()
             for (int i = 0; i < entries && goOn(); ++i) {
                 if (i < m_recipients.count() && m_recipients.isChecked(i)) {
                     const QString item = m_recipients.itemText(i);
-                    sendOne(extractname(item), extractphone(item),
-                            trimControls(m_smsmemo->toPlainText()), result);
+                    sendOne(extractname(item), extractphone(item), messageText(), result);
                     if (result == sent) {
                         m_recipients.setChecked(i, false);
                         ++successes;

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <optional>
+#include <utility>
 
 class QAbstractButton;
 class QCheckBox;
@@ -57,6 +58,8 @@ private:
     void showLabels(const std::optional<QString>& credit, const std::optional<QString>& price);
     void reportError(const QString& text);
     void limitMessageLength();
+    // The text as it is sent and stored: trimmed, line breaks as CR LF.
+    QString messageText() const;
     void onFocusChanged(QWidget* old, QWidget* now);
 
     WindowContext& m_context;
@@ -85,6 +88,8 @@ private:
     QCheckBox* m_disabletrayhintschb;
     bool m_sending = false;
     bool m_stopsending = false;
+    int m_lastLength = 0;
+    std::pair<int, int> m_lastChange{0, 0};  // position and characters added
 };
 
 }  // namespace zuvelo

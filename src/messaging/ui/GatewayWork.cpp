@@ -18,6 +18,7 @@
 #include "util/ThreadSlots.h"
 #include "widgets/Dialogs.h"
 #include "widgets/NamedChild.h"
+#include "widgets/ReleaseWatcher.h"
 #include "widgets/ValueLabel.h"
 #include "widgets/WindowContext.h"
 
@@ -63,8 +64,10 @@ GatewayWork::GatewayWork(WindowContext& context, QWidget& window,
     connect(m_incomingtimer, &QTimer::timeout, this, &GatewayWork::incomingtimerTimer);
     connect(namedChild<QAbstractButton>(window, "aktkreditsb"), &QAbstractButton::clicked, this,
             &GatewayWork::aktkreditsbClick);
-    connect(m_deliverychb, &QAbstractButton::clicked, this, &GatewayWork::deliverychbMouseUp);
-    connect(m_incomingchb, &QAbstractButton::clicked, this, &GatewayWork::incomingchbMouseUp);
+    ReleaseWatcher::watch(m_deliverychb, ReleaseWatcher::MouseButtons, this,
+                          [this] { deliverychbMouseUp(); });
+    ReleaseWatcher::watch(m_incomingchb, ReleaseWatcher::MouseButtons, this,
+                          [this] { incomingchbMouseUp(); });
     connect(namedChild<QAction>(window, "incominga"), &QAction::triggered, this,
             &GatewayWork::incomingaExecute);
     connect(namedChild<QAction>(window, "deliveryreporta"), &QAction::triggered, this,

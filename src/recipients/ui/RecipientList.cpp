@@ -6,6 +6,7 @@
 #include "util/Dm.h"
 #include "widgets/Dialogs.h"
 #include "widgets/NamedChild.h"
+#include "widgets/ReleaseWatcher.h"
 #include "widgets/WindowContext.h"
 
 #include <QAbstractButton>
@@ -42,8 +43,8 @@ RecipientList::RecipientList(WindowContext& context, QWidget& window, QObject* p
     layoutColumns();
 
     connect(m_pridatb, &QAbstractButton::clicked, this, &RecipientList::pridatbClick);
-    connect(m_hromadnesmschb, &QAbstractButton::clicked, this,
-            &RecipientList::hromadnesmschbReleased);
+    ReleaseWatcher::watch(m_hromadnesmschb, ReleaseWatcher::Keys | ReleaseWatcher::MouseButtons,
+                          this, [this] { hromadnesmschbReleased(); });
     // Released keys and buttons, as the user makes them.
     m_list->installEventFilter(this);
     m_list->viewport()->installEventFilter(this);
