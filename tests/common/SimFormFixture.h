@@ -47,11 +47,12 @@ protected:
             "\r\ncafile=" + QByteArray::fromStdString(GatewaySimProcess::caFile()) +
             "\r\ntimeout=" + QByteArray::number(gatewayTimeoutSeconds) + "\r\n";
         givenPlainSettings(settings);
-        makeForm();
+        makeForm(startArguments);
         return form->FormCreate();
     }
 
     int gatewayTimeoutSeconds = 2;
+    QStringList startArguments;  // the host's command line
 
     int outgoingRows() const
     {

@@ -473,3 +473,36 @@ TEST_F(Compose, AHistoryTableWithoutAWrittenColumnRefusesTheStart)
         << notifier.boxes[0].text.toStdString();
     EXPECT_TRUE(test::formSim().requests().empty());
 }
+
+// A line break from the host travels as CR LF: in the request, in the history and in the count.
+TEST_F(Compose, HostTextWithALineBreakIsSentAndStoredWithCrLf)
+{
+    startArguments = {"x", "777123456", QStringLiteral("Dobrý den,\nzakázka je hotová."),
+                      QStringLiteral("Jan")};
+    start();
+    for (const char* price : {"pricevl", "priceskvl", "priceothervl", "creditvl"}) {
+        child<ValueLabel>(price)->setValue("1");
+    }
+    form->smsmemoKeyUp();
+    EXPECT_EQ(child<ValueLabel>("pocetznakuvl")->value(), "30");
+    form->poslatbClick();
+    ASSERT_EQ(test::formSim().sentMessages().size(), 1u);
+    EXPECT_NE(test::formSim().sentMessages()[0].body.find("Dobrý den,\r\nzakázka je hotová."),
+              std::string::npos);
+    QSqlQuery query(form->history().database());
+    ASSERT_TRUE(query.exec("select sms from outgoing") && query.next());
+    EXPECT_EQ(query.value(0).toString(), QStringLiteral("Dobrý den,\r\nzakázka je hotová."));
+}
+
+// The sms tab is current from the start, so the known names are offered at once.
+TEST_F(Compose, KnownNamesAreOfferedRightAfterTheStart)
+{
+    start();
+    {
+        QSqlQuery query(form->history().database());
+        ASSERT_TRUE(
+            query.exec("insert into outgoing(name, phone) values('Jan Novák', '777123456')"));
+    }
+    start("nabizetprijemcechb=1\r\n");
+    EXPECT_EQ(child<QComboBox>("namecb")->findText(QStringLiteral("Jan Novák")), 0);
+}
