@@ -19,12 +19,27 @@ void failAt(const GatewayClient& client, Tincoming& r, QLatin1StringView literal
     r.statusmessage = literal + e.text();
 }
 
+// The data reply's root. A gateway that escaped a customer's "&" or "<" only once gives a reply
+// that decoding turns into no XML; read as received, its parser resolves the references.
+QDomElement dataRoot(const GatewayClient::Reply& reply, QDomDocument& document)
+{
+    try {
+        return parseReplyRoot(reply.decoded, document);
+    } catch (const Error&) {
+        try {
+            return parseReplyRoot(reply.text, document);
+        } catch (const Error&) {
+        }
+        throw;  // the decoded reply's own parse error
+    }
+}
+
 // Reads the first message of a data reply; failure point 23 encloses it.
-void readMessage(const GatewayClient& client, bool confirm, const QString& decodedReply,
+void readMessage(const GatewayClient& client, bool confirm, const GatewayClient::Reply& reply,
                  Tincoming& r)
 {
     QDomDocument document;
-    const QDomElement root = parseReplyRoot(decodedReply, document);
+    const QDomElement root = dataRoot(reply, document);
     const QDomNode item = root.firstChild();
     if (item.isNull()) {
         r.statusmessage = dmText(Txt::NoNewIncoming);
@@ -86,7 +101,7 @@ Tincoming getincoming(const GatewayClient& client, bool confirm)
     switch (classifyReply(reply.decoded)) {
         case ReplyShape::Data:
             try {
-                readMessage(client, confirm, reply.decoded, r);
+                readMessage(client, confirm, reply, r);
             } catch (const Error& e) {
                 failAt(client, r, err::kIncomingData23, e);
             }

@@ -7,14 +7,19 @@ namespace zuvelo {
 
 IncomingStored storeincoming(const QSqlDatabase& db, const Tincoming& r)
 {
-    const bool isNew = historytables::countIncoming(db, r.idmessage) == 0;
+    WriteTransaction transaction(db, WriteTransaction::Lock::Immediate);
+    bool isNew = false;
+    try {
+        isNew = historytables::countIncoming(db, r.idmessage) == 0;
+    } catch (const Error& e) {
+        throw IncomingCountFailed(e.text());
+    }
     if (r.typ != kIncomingMessageType && r.typ != kAnswerMessageType) {
         return IncomingStored::NotStored;
     }
     if (!isNew) {
         return IncomingStored::AlreadyStored;
     }
-    WriteTransaction transaction(db);
     historytables::insertIncoming(
         db, {r.idmessage, r.sender, r.recipient, r.sms, r.sent_at, r.typ, r.in_reply_to});
     // Linked only when stored anew, so a message fetched twice never appends its text twice.

@@ -9,7 +9,15 @@ namespace zuvelo {
 class WriteTransaction final
 {
 public:
-    explicit WriteTransaction(QSqlDatabase db);
+    // Immediate: on SQLite the write lock is taken at once, so what the transaction reads
+    // cannot change before it writes. Throws Error when that lock cannot be had.
+    enum class Lock
+    {
+        Deferred,
+        Immediate,
+    };
+
+    explicit WriteTransaction(QSqlDatabase db, Lock lock = Lock::Deferred);
     ~WriteTransaction();
     WriteTransaction(const WriteTransaction&) = delete;
     WriteTransaction& operator=(const WriteTransaction&) = delete;

@@ -24,8 +24,7 @@ bool ReleaseWatcher::eventFilter(QObject* watched, QEvent* event)
 {
     const bool key = event->type() == QEvent::KeyRelease && (m_kinds & Keys) != 0 &&
                      !static_cast<QKeyEvent*>(event)->isAutoRepeat();
-    const bool mouse =
-        event->type() == QEvent::MouseButtonRelease && (m_kinds & MouseButtons) != 0;
+    const bool mouse = event->type() == QEvent::MouseButtonRelease && (m_kinds & MouseButtons) != 0;
     if (key || mouse) {
         QTimer::singleShot(0, m_receiver, m_handler);
     }

@@ -334,3 +334,19 @@ TEST_P(TrackingFaults, RunEndsAndTheNextOneWorks)
 INSTANTIATE_TEST_SUITE_P(GatewayFaults, TrackingFaults,
                          ::testing::Values("empty", "malformed", "hang", "drop", "http", "huge",
                                            "nonutf8"));
+
+// A count that fails stores nothing, confirms nothing, and the result is shown all the same.
+TEST_F(Tracking, OnDemandCheckWithAFailedCountStoresNothingAndShowsTheResult)
+{
+    startTracking(false, false);
+    test::formSim().enqueueIncoming("Zavolejte mi");
+    {
+        QSqlQuery query(form->history().database());
+        ASSERT_TRUE(query.exec("alter table incoming rename to incoming_old"));
+    }
+    form->incomingaExecute();
+    ASSERT_EQ(notifier.boxes.size(), 1);
+    EXPECT_EQ(notifier.boxes[0].icon, BoxIcon::Information);
+    EXPECT_EQ(notifier.boxes[0].text, dm.text(52));
+    EXPECT_EQ(test::formSim().confirmations().incomingMessages, 0);
+}

@@ -8,6 +8,10 @@
 #include "gateway/IncomingStore.h"
 #include "util/Error.h"
 
+#include <atomic>
+#include <latch>
+#include <thread>
+
 namespace zuvelo::test {
 namespace {
 
@@ -305,6 +309,84 @@ TEST_F(IncomingTest, UnreadableTimeStampKeepsWhatWasReadBeforeIt)
     EXPECT_TRUE(r.recipient.isEmpty());
     EXPECT_FALSE(r.toconfirm);
     EXPECT_TRUE(confirmedIds().empty());
+}
+
+}  // namespace
+}  // namespace zuvelo::test
+
+namespace zuvelo::test {
+namespace {
+
+std::string incomingReply(const std::string& text)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><messages><message>"
+           "<type>incoming_message</type><id>8100000001</id><sender>+420777000111</sender>"
+           "<recipient>+420736000111</recipient><text>" +
+           text + "</text><sent_at>20240131235959</sent_at></message></messages>";
+}
+
+// A customer's "&" and "<" escaped twice, as the gateway should, or once: either way the message
+// is read, stored and confirmed, and the one after it comes with the next run.
+TEST_F(IncomingTest, EscapedOnceOrTwiceTheMessageIsReadAndTheQueueMovesOn)
+{
+    const struct
+    {
+        const char* name;
+        const char* text;
+    } rows[] = {
+        {"Twice", "Přijdu v 10 &amp;amp; zaplatím &amp;lt;hned&amp;gt;"},
+        {"Once", "Přijdu v 10 &amp; zaplatím &lt;hned&gt;"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        sim().reset();
+        history().exec("delete from incoming");
+        const std::string next = enqueue("Další");
+        sim().injectFault("incoming", {.kind = "body", .body = incomingReply(row.text)});
+        Tincoming r = getincoming(silent(), false);
+        EXPECT_EQ(r.sms, QString::fromUtf8("Přijdu v 10 & zaplatím <hned>"));
+        ASSERT_EQ(r.idmessage, "8100000001");
+        EXPECT_EQ(storeincoming(db(), r), IncomingStored::Stored);
+        EXPECT_TRUE(confirmincoming(silent(), r));
+        EXPECT_EQ(getincoming(silent(), false).idmessage, qs(next));
+    }
+}
+
+// The worker and the on-demand check may fetch the same message at once; it is stored once.
+TEST_F(IncomingTest, TwoOverlappingRunsStoreAMessageOnce)
+{
+    const QString file = history().fileName();
+    constexpr int kRounds = 20;
+    for (int round = 0; round < kRounds; ++round) {
+        Tincoming r;
+        r.typ = QString::fromLatin1(kIncomingMessageType);
+        r.idmessage = QStringLiteral("93000%1").arg(round);
+        r.sms = QStringLiteral("Ahoj");
+        std::atomic<int> stored{0};
+        std::latch ready(2);
+        const auto run = [&](int n) {
+            const QString name = QStringLiteral("overlap-%1").arg(n);
+            {
+                QSqlDatabase connection = QSqlDatabase::addDatabase("QSQLITE", name);
+                connection.setDatabaseName(file);
+                connection.setConnectOptions("QSQLITE_BUSY_TIMEOUT=5000");
+                if (connection.open()) {
+                    ready.arrive_and_wait();
+                    try {
+                        stored += storeincoming(connection, r) == IncomingStored::Stored ? 1 : 0;
+                    } catch (const Error&) {
+                    }
+                }
+            }
+            QSqlDatabase::removeDatabase(name);
+        };
+        std::thread first(run, 0);
+        std::thread second(run, 1);
+        first.join();
+        second.join();
+        EXPECT_EQ(stored, 1) << round;
+    }
+    EXPECT_EQ(history().count("incoming"), kRounds);
 }
 
 }  // namespace

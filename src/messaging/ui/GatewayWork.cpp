@@ -259,14 +259,19 @@ void GatewayWork::incomingaExecute()
         errorBox(QString::fromUtf8(error.what()));
         return;
     }
+    bool stored = true;
     try {
         storeincoming(m_context.history().database(), r);
+    } catch (const IncomingCountFailed&) {
+        // Whether it is stored is not known: nothing is stored and nothing confirmed, and the
+        // grid and the result are shown all the same.
+        stored = false;
     } catch (const Error& error) {
         // Not stored, so not confirmed either: the gateway keeps it for the next check.
         errorBox(error.text());
         return;
     }
-    if (r.toconfirm) {
+    if (stored && r.toconfirm) {
         confirmincoming(client, r);
     }
     emit incomingChanged();
