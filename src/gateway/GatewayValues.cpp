@@ -41,7 +41,21 @@ QDateTime caszbrany(const QString& s)
         !date.isValid() || !time.isValid()) {
         throw Error(QStringLiteral("\"%1\" is not a valid date and time.").arg(s));
     }
-    return QDateTime(date, time, Qt::LocalTime);
+    const QDateTime local(date, time, Qt::LocalTime);
+    if (local.isValid()) {
+        return local;
+    }
+    // A time in the gap where the clocks go forward names a valid moment: read it with the
+    // offset in force just before the gap (02:30 becomes 03:30 summer time).
+    const QDateTime naive(date, time, Qt::UTC);
+    for (int hours = 1; hours <= 3; ++hours) {
+        const QDateTime earlier = naive.addSecs(-3600 * hours);
+        const QDateTime before(earlier.date(), earlier.time(), Qt::LocalTime);
+        if (before.isValid()) {
+            return naive.addSecs(-before.offsetFromUtc()).toLocalTime();
+        }
+    }
+    return local;
 }
 
 QString narodnifloatstring(const QString& zdroj)

@@ -296,5 +296,33 @@ TEST(GatewayConfig, FromSettings)
     EXPECT_EQ(config.totalTimeout, std::chrono::seconds(60));
 }
 
+// The local time where the clocks go forward is a valid calendar date and time: it names the
+// moment one hour later in summer time, never NULL.
+TEST(Caszbrany, TimeInTheSpringGapNamesAValidMoment)
+{
+    const QByteArray previous = qgetenv("TZ");
+    qputenv("TZ", "Europe/Prague");
+    const struct
+    {
+        const char* stamp;
+        QDateTime utc;
+    } rows[] = {
+        {"20240331023000", QDateTime(QDate(2024, 3, 31), QTime(1, 30), Qt::UTC)},
+        {"20240331020000", QDateTime(QDate(2024, 3, 31), QTime(1, 0), Qt::UTC)},
+        {"20240331015959", QDateTime(QDate(2024, 3, 31), QTime(0, 59, 59), Qt::UTC)},
+        {"20240331030000", QDateTime(QDate(2024, 3, 31), QTime(1, 0), Qt::UTC)},
+    };
+    for (const auto& row : rows) {
+        const QDateTime value = caszbrany(QString::fromLatin1(row.stamp));
+        EXPECT_TRUE(value.isValid()) << row.stamp;
+        EXPECT_EQ(value.toUTC(), row.utc) << row.stamp;
+    }
+    if (previous.isEmpty()) {
+        qunsetenv("TZ");
+    } else {
+        qputenv("TZ", previous);
+    }
+}
+
 }  // namespace
 }  // namespace zuvelo
