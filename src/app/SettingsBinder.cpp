@@ -59,6 +59,32 @@ void setControlText(QObject* control, const QString& text)
 
 SettingsBinder::SettingsBinder(QWidget* form) : m_form(form) {}
 
+bool SettingsBinder::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* splitter = qobject_cast<QSplitter*>(watched);
+    if (event->type() == QEvent::Resize && splitter != nullptr &&
+        !m_moved.contains(splitter->objectName())) {
+        applyPanes(*splitter);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void SettingsBinder::applyPanes(QSplitter& splitter) const
+{
+    const QList<double> edges = m_panes.value(splitter.objectName());
+    const int total = splitter.orientation() == Qt::Vertical ? splitter.height() : splitter.width();
+    if (edges.isEmpty() || total <= 0) {
+        return;
+    }
+    QList<int> sizes;
+    double previous = 0;
+    for (const double edge : edges) {
+        sizes.append(static_cast<int>(std::max(edge - previous, kSmallestPane) * total + 0.5));
+        previous = std::max(previous, edge);
+    }
+    splitter.setSizes(sizes);
+}
+
 void SettingsBinder::nactiini(const SettingsStore& store)
 {
     QHash<QString, QList<double>> panes;  // splitter -> divider fractions
@@ -94,19 +120,21 @@ void SettingsBinder::nactiini(const SettingsStore& store)
                 break;
         }
     }
-    // Pane sizes in proportion: the splitter scales them to its height when laid out.
+    // A splitter has no height of its own until the window is laid out: the panes take their
+    // proportions whenever it gets one, until the user moves a divider.
     for (auto it = panes.cbegin(); it != panes.cend(); ++it) {
         auto* splitter = m_form->findChild<QSplitter*>(it.key());
         if (splitter == nullptr) {
             continue;
         }
-        QList<int> sizes;
-        double previous = 0;
-        for (const double edge : it.value()) {
-            sizes.append(static_cast<int>(std::max(edge - previous, kSmallestPane) * 10000));
-            previous = std::max(previous, edge);
+        if (!m_panes.contains(it.key())) {
+            splitter->installEventFilter(this);
+            connect(splitter, &QSplitter::splitterMoved, this,
+                    [this, name = it.key()] { m_moved.insert(name); });
         }
-        splitter->setSizes(sizes);
+        m_panes.insert(it.key(), it.value());
+        m_moved.remove(it.key());
+        applyPanes(*splitter);
     }
 }
 
@@ -129,7 +157,7 @@ void SettingsBinder::ulozini(SettingsStore& store) const
             case SettingsKey::Kind::Fraction: {
                 double value = m_fractions.value(fractionId(key), key.defaultNumber);
                 auto* splitter = qobject_cast<QSplitter*>(control);
-                if (splitter != nullptr) {
+                if (splitter != nullptr && m_moved.contains(splitter->objectName())) {
                     const QList<int> sizes = splitter->sizes();
                     int total = 0;
                     int upTo = 0;

@@ -193,3 +193,16 @@ TEST_F(ProgramSending, AMessageTheGatewayTookWhileTheProgramWasKilledIsInTheHist
         EXPECT_FALSE(folder.exists("zuvelo.journal"));
     }
 }
+
+TEST_F(Program, PanePositionsSurviveRestarts)
+{
+    folder.write("zuvelo.ini",
+                 "[setup]\r\nlic=ano\r\nkreditchb=0\r\ndeliverychb=0\r\nincomingchb=0\r\n"
+                 "noveverzechb=0\r\n[panel]\r\np0=0.3\r\np1=1\r\npsql0=0.7\r\npsql1=1\r\n");
+    for (int start = 0; start < 2; ++start) {
+        EXPECT_EQ(runAndTerminate({}), 0);
+        const QString text = settingsText();
+        EXPECT_TRUE(text.contains("p0=0.3\r\np1=1\r\npsql0=0.7\r\npsql1=1\r\n"))
+            << text.toStdString();
+    }
+}

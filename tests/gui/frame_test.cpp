@@ -609,3 +609,18 @@ TEST_F(Frame, RecipientColumnsFollowTheWindowsWidth)
     QCoreApplication::processEvents();
     EXPECT_GT(list->gridSize().width(), narrow);
 }
+
+TEST_F(Frame, PanesTakeTheirProportionsOnceLaidOut)
+{
+    givenPlainSettings(QByteArray(acceptedTerms()) + "[panel]\r\np0=0.3\r\np1=1\r\n");
+    makeForm();
+    ASSERT_EQ(form->FormCreate(), TForm1::Outcome::Run);
+    form->show();
+    child<QTabWidget>("pc1")->setCurrentWidget(child<QWidget>("zaznamyts"));
+    QCoreApplication::processEvents();
+    const QList<int> sizes = child<QSplitter>("OMultiPanel1")->sizes();
+    ASSERT_EQ(sizes.size(), 2);
+    EXPECT_NEAR(static_cast<double>(sizes[0]) / (sizes[0] + sizes[1]), 0.3, 0.02);
+    form->close();
+    EXPECT_TRUE(decodedSettings(folder).contains("p0=0.3\r\np1=1\r\n"));
+}
