@@ -49,7 +49,7 @@ TForm1::TForm1(FormOptions options, QWidget* parent)
     : QMainWindow(parent),
       m_options(std::move(options)),
       m_ui(std::make_unique<Ui::TForm1>()),
-      m_settingsFile(programFolder()),
+      m_settingsFile(programFolder(), defaultsFolder()),
       m_binder(this)
 {
     m_ui->setupUi(this);

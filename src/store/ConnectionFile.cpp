@@ -37,12 +37,17 @@ QStringList readLines(const QString& path)
 
 }  // namespace
 
-QString hostConnectionFile(const QString& folder)
+QString hostConnectionFile(const QString& folder, const QString& defaultsFolder)
 {
-    for (const QLatin1StringView name : {kUdlFileName, kSdlFileName}) {
-        const QString path = folder + name;
-        if (QFileInfo(path).isFile()) {
-            return path;
+    for (const QString& place : {folder, defaultsFolder}) {
+        if (place.isEmpty()) {
+            continue;
+        }
+        for (const QLatin1StringView name : {kUdlFileName, kSdlFileName}) {
+            const QString path = place + name;
+            if (QFileInfo(path).isFile()) {
+                return path;
+            }
         }
     }
     return {};

@@ -9,8 +9,9 @@ namespace zuvelo {
 inline constexpr QLatin1StringView kUdlFileName{"mssql.udl"};
 inline constexpr QLatin1StringView kSdlFileName{"mssql.sdl"};
 
-// The full path of mssql.udl, else of mssql.sdl, else empty. folder ends with a separator.
-QString hostConnectionFile(const QString& folder);
+// The full path of mssql.udl, else of mssql.sdl, in the folder, else in the defaults folder (a
+// system-wide install's), else empty. Folders end with a separator; the defaults may be empty.
+QString hostConnectionFile(const QString& folder, const QString& defaultsFolder = {});
 
 // The connection string of a data-link file, or of its scrambled twin when sifrovane is set.
 // Throws Error when the file cannot be read.

@@ -3,6 +3,7 @@
 #include "store/ConnectionFile.h"
 #include "util/Dm.h"
 #include "util/Notifier.h"
+#include "util/ProgramFolder.h"
 
 namespace zuvelo {
 
@@ -28,7 +29,7 @@ KindOptions acceschbMouseUp(bool acceschb, Notifier& notifier)
 KindOptions mssqlchbMouseUp(bool mssqlchb, const QString& folder, Notifier& notifier)
 {
     const KindOptions options{!mssqlchb, mssqlchb};
-    if (mssqlchb && hostConnectionFile(folder).isEmpty()) {
+    if (mssqlchb && hostConnectionFile(folder, defaultsFolder()).isEmpty()) {
         // The option stays checked: the file may still be put there before the next start.
         notifier.message(dmText(Txt::WarningCaption), dmText(Txt::HostConnectionMissing),
                          BoxIcon::Warning);

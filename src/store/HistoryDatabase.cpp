@@ -92,7 +92,7 @@ OpenResult HistoryDatabase::open(const OpenRequest& request)
 OpenOutcome HistoryDatabase::openHost(const OpenRequest& request, OpenResult& result)
 {
     Notifier& notifier = *request.notifier;
-    const QString file = hostConnectionFile(programFolder());
+    const QString file = hostConnectionFile(programFolder(), defaultsFolder());
     if (file.isEmpty()) {
         if (!notifier.question(dmText(Txt::QuestionCaption), dmText(Txt::HostFileMissing)) ||
             switchToLocalFile(request)) {

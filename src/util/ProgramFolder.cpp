@@ -14,6 +14,12 @@ QString& overrideFolder()
     return folder;
 }
 
+QString& overrideDefaults()
+{
+    static QString folder;
+    return folder;
+}
+
 QString withSeparator(const QString& folder)
 {
     QString path = QDir::cleanPath(folder);
@@ -48,6 +54,20 @@ QString programFolder()
 void setProgramFolder(const QString& folder)
 {
     overrideFolder() = folder.isEmpty() ? QString() : withSeparator(folder);
+}
+
+QString defaultsFolder()
+{
+    if (!overrideDefaults().isEmpty() || !overrideFolder().isEmpty()) {
+        return overrideDefaults();
+    }
+    const QString exeFolder = withSeparator(QCoreApplication::applicationDirPath());
+    return programFolder() == exeFolder ? QString() : exeFolder;
+}
+
+void setDefaultsFolder(const QString& folder)
+{
+    overrideDefaults() = folder.isEmpty() ? QString() : withSeparator(folder);
 }
 
 }  // namespace zuvelo

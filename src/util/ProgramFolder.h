@@ -11,4 +11,10 @@ QString programFolder();
 // Tests point the program at a temporary folder; an empty path returns to the real one.
 void setProgramFolder(const QString& folder);
 
+// The executable's folder when the kept files live in the per-user folder instead (a system-wide
+// install): its zuvelo.ini and the host's connection files are an administrator's defaults,
+// read when the per-user folder has none. Empty otherwise; with a trailing separator.
+QString defaultsFolder();
+void setDefaultsFolder(const QString& folder);
+
 }  // namespace zuvelo

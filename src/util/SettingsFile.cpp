@@ -36,7 +36,9 @@ QString joinLines(const QStringList& lines)
 
 }  // namespace
 
-SettingsFile::SettingsFile(QString folder) : m_folder(std::move(folder)) {}
+SettingsFile::SettingsFile(QString folder, QString defaultsFolder)
+    : m_folder(std::move(folder)), m_defaultsFolder(std::move(defaultsFolder))
+{}
 
 QString SettingsFile::path() const
 {
@@ -61,6 +63,9 @@ SettingsStore SettingsFile::read() const
         return store;
     }
     QFile plain(plainPath());
+    if (!plain.exists() && !m_defaultsFolder.isEmpty()) {
+        plain.setFileName(m_defaultsFolder + kPlainSettingsFile);
+    }
     if (plain.open(QIODevice::ReadOnly)) {
         store.loadLines(splitLines(decodeUtf8(plain.readAll())));
     }

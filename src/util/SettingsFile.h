@@ -7,11 +7,12 @@
 namespace zuvelo {
 
 // The settings file "zuvelo" in a folder: scrambled text, UTF-8 with a byte-order mark, CR LF.
-// The plain "zuvelo.ini" is read only when "zuvelo" is missing, and never written.
+// The plain "zuvelo.ini" is read only when "zuvelo" is missing, and never written; without one
+// in the folder, the defaults folder's is read.
 class SettingsFile
 {
 public:
-    explicit SettingsFile(QString folder);
+    explicit SettingsFile(QString folder, QString defaultsFolder = {});
 
     SettingsStore read() const;
     // Replaces the file atomically; throws Error with the failure's text.
@@ -22,6 +23,7 @@ public:
 
 private:
     QString m_folder;
+    QString m_defaultsFolder;
 };
 
 }  // namespace zuvelo

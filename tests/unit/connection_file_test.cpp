@@ -3,6 +3,7 @@
 #include "store/ConnectionString.h"
 #include "util/Error.h"
 #include "util/Scrambler.h"
+#include "util/SettingsFile.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -91,6 +92,24 @@ TEST(ConnectionFile, DataLinkFileIsPreferredToTheScrambledOne)
     EXPECT_EQ(hostConnectionFile(folder.path()), folder.file("mssql.sdl"));
     folder.write("mssql.udl", "y");
     EXPECT_EQ(hostConnectionFile(folder.path()), folder.file("mssql.udl"));
+}
+
+// A system-wide install keeps its files in the per-user folder; the administrator's defaults
+// beside the executable are read when that folder has none.
+TEST(ConnectionFile, FilesOfTheDefaultsFolderServeWhenTheProgramFolderHasNone)
+{
+    const TestFolder own;
+    const TestFolder defaults;
+    defaults.write("mssql.sdl", "x");
+    EXPECT_EQ(hostConnectionFile(own.path(), defaults.path()), defaults.file("mssql.sdl"));
+    own.write("mssql.sdl", "y");
+    EXPECT_EQ(hostConnectionFile(own.path(), defaults.path()), own.file("mssql.sdl"));
+
+    defaults.write("zuvelo.ini", "[setup]\r\nlng=English\r\nkreditchb=0\r\n");
+    EXPECT_EQ(SettingsFile(own.path(), defaults.path()).read().value("setup", "lng"), "English");
+    own.write("zuvelo.ini", "[setup]\r\nlng=Czech\r\n");
+    EXPECT_EQ(SettingsFile(own.path(), defaults.path()).read().value("setup", "lng"), "Czech");
+    EXPECT_EQ(SettingsFile(own.path()).read().value("setup", "kreditchb"), QString());
 }
 
 TEST(ConnectionFile, BadFilesGiveAStringThatNamesNoCatalog)
