@@ -350,3 +350,20 @@ TEST_F(Tracking, OnDemandCheckWithAFailedCountStoresNothingAndShowsTheResult)
     EXPECT_EQ(notifier.boxes[0].text, dm.text(52));
     EXPECT_EQ(test::formSim().confirmations().incomingMessages, 0);
 }
+
+// A customer's "&" that the gateway escaped only once no longer holds up the queue.
+TEST_F(Tracking, MessageEscapedOnceIsStoredAndTheNextFollows)
+{
+    startTracking(false, false);
+    test::formSim().injectFault(
+        "incoming",
+        {.kind = "body",
+         .body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><messages><message>"
+                 "<type>incoming_message</type><id>8100000001</id><sender>+420777000111</sender>"
+                 "<recipient>+420736000111</recipient><text>Přijdu v 10 &amp; zaplatím</text>"
+                 "<sent_at>20240131235959</sent_at></message></messages>"});
+    test::formSim().enqueueIncoming("Další zpráva");
+    mouseClick(child<QCheckBox>("incomingchb"));
+    ASSERT_TRUE(serveRuns(ThreadSlots::Incoming, 2));
+    EXPECT_EQ(incomingTexts(), QStringList({"Přijdu v 10 & zaplatím", "Další zpráva"}));
+}
