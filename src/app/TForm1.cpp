@@ -4,7 +4,10 @@
 #include "app/SettingsKeys.h"
 #include "gateway/ExchangeLog.h"
 #include "gateway/GatewayConfig.h"
+#include "history/ui/HistoryCommands.h"
 #include "history/ui/HistoryGrids.h"
+#include "history/ui/HistoryViews.h"
+#include "history/ui/SqlConsole.h"
 #include "messaging/ui/ComposeTab.h"
 #include "messaging/ui/GatewayWork.h"
 #include "recipients/ui/RecipientList.h"
@@ -146,6 +149,9 @@ void TForm1::buildComponents()
     m_compose = std::make_unique<ComposeTab>(*m_context, *this, *m_recipients);
     m_gatewayWork =
         std::make_unique<GatewayWork>(*m_context, *this, m_options.intervals.deliveryLookBack);
+    m_views = std::make_unique<HistoryViews>(*m_context, *this, *m_grids);
+    m_commands = std::make_unique<HistoryCommands>(*m_context, *this, *m_grids);
+    m_console = std::make_unique<SqlConsole>(*m_context, *this, *m_grids);
 
     HistoryGrids* grids = m_grids.get();
     const auto reopenOutgoing = [grids] { grids->reopen(HistoryGrid::Outgoing); };
@@ -190,7 +196,6 @@ void TForm1::connectHandlers()
         connect(marker, &ColorMarker::released, this,
                 [this, marker] { colorMarkerReleased(marker); });
     }
-    connect(ui.zobrazitsqlts, &QAction::triggered, this, &TForm1::zobrazitsqltsExecute);
     connect(ui.jakekoliva, &QAction::triggered, this, &TForm1::jakekolivaExecute);
     connect(ui.overeniverzea, &QAction::triggered, this, &TForm1::overeniverzeaExecute);
     connect(ui.vbrsloupc1, &QAction::triggered, this,
@@ -554,7 +559,10 @@ void TForm1::deliveryreportaExecute()
     m_gatewayWork->deliveryreportaExecute();
 }
 
-void TForm1::zobrazitsqltsExecute() {}
+void TForm1::zobrazitsqltsExecute()
+{
+    m_console->zobrazitsqltsExecute();
+}
 void TForm1::jakekolivaExecute() {}
 void TForm1::overeniverzeaExecute() {}
 

@@ -25,7 +25,10 @@ class ComposeTab;
 struct KindOptions;
 class Dialogs;
 class GatewayWork;
+class HistoryCommands;
 class HistoryGrids;
+class HistoryViews;
+class SqlConsole;
 class PopupMenus;
 class RecipientList;
 class WindowContext;
@@ -67,6 +70,9 @@ public:
     ComposeTab& compose() { return *m_compose; }
     RecipientList& recipients() { return *m_recipients; }
     HistoryGrids& grids() { return *m_grids; }
+    HistoryViews& views() { return *m_views; }
+    HistoryCommands& commands() { return *m_commands; }
+    SqlConsole& console() { return *m_console; }
 
 public slots:
     void branajvgbExit();
@@ -152,6 +158,9 @@ private:
     std::unique_ptr<RecipientList> m_recipients;
     std::unique_ptr<ComposeTab> m_compose;
     std::unique_ptr<GatewayWork> m_gatewayWork;
+    std::unique_ptr<HistoryViews> m_views;
+    std::unique_ptr<HistoryCommands> m_commands;
+    std::unique_ptr<SqlConsole> m_console;
     // Destroyed first: a worker still running is let go before anything it may point at.
     ThreadSlots m_threads;
 };

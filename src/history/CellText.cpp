@@ -63,6 +63,12 @@ QString oneLine(QString text)
 
 QString cellText(ValueKind kind, const QVariant& value)
 {
+    const QString text = fieldText(kind, value);
+    return kind == ValueKind::Text ? oneLine(text) : text;
+}
+
+QString fieldText(ValueKind kind, const QVariant& value)
+{
     if (value.isNull() || !value.isValid()) {
         return QString();
     }
@@ -76,7 +82,36 @@ QString cellText(ValueKind kind, const QVariant& value)
         case ValueKind::Text:
             break;
     }
-    return oneLine(value.toString());
+    return value.toString();
+}
+
+ValueKind kindOfField(const QString& name, const QVariant& value)
+{
+    for (const HistoryGrid grid : {HistoryGrid::Outgoing, HistoryGrid::Incoming}) {
+        for (const GridColumn& column : gridColumns(grid)) {
+            if (name.compare(QLatin1String(column.field), Qt::CaseInsensitive) == 0) {
+                return column.kind;
+            }
+        }
+    }
+    if (name.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0) {
+        return ValueKind::Integer;
+    }
+    switch (value.typeId()) {
+        case QMetaType::QDateTime:
+        case QMetaType::QDate:
+            return ValueKind::DateTime;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return ValueKind::Decimal;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            return ValueKind::Integer;
+        default:
+            return ValueKind::Text;
+    }
 }
 
 }  // namespace zuvelo

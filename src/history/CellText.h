@@ -13,4 +13,12 @@ namespace zuvelo {
 // Line breaks of a text show as spaces, so that a row stays one line high.
 QString cellText(ValueKind kind, const QVariant& value);
 
+// The same text with its line breaks kept, as the exports, the console and the view files
+// write it.
+QString fieldText(ValueKind kind, const QVariant& value);
+
+// How a column of a query is shown: the history's date, decimal and whole-number columns by
+// name, any other column by the type of its value.
+ValueKind kindOfField(const QString& name, const QVariant& value);
+
 }  // namespace zuvelo

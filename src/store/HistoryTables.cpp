@@ -1,5 +1,6 @@
 #include "store/HistoryTables.h"
 
+#include "store/SqlErrorText.h"
 #include "store/SqlStatement.h"
 #include "util/Error.h"
 #include "util/Trim.h"
@@ -34,6 +35,14 @@ const QString kNameForPhone =
 const QString kPhoneForName =
     QStringLiteral("select distinct phone from outgoing where name=:pname");
 const QString kKnownNames = QStringLiteral("select distinct name from outgoing");
+
+const QString kConversation =
+    QStringLiteral("select * from outgoing where phone like :pphone order by sent");
+const QString kReplies =
+    QStringLiteral("select sender,sms,sent_at from incoming where in_reply_to=:pinreplyto");
+const QString kSumOfPrices = QStringLiteral("select sum(price) from outgoing");
+const QString kDeleteOutgoing = QStringLiteral("delete from outgoing where id=:pid");
+const QString kNameLikePhone = QStringLiteral("select name from outgoing where phone like :pphone");
 
 const QString kCountIncoming =
     QStringLiteral("select count(*) from incoming where messageid=:pmessageid");
@@ -170,6 +179,69 @@ std::optional<QStringList> knownNames(const QSqlDatabase& db)
         names.append(query.value(0).toString());
     }
     return names;
+}
+
+std::vector<QSqlRecord> conversation(const QSqlDatabase& db, const QString& number)
+{
+    std::vector<QSqlRecord> rows;
+    QSqlQuery query = runStatement(db, kConversation,
+                                   {{":pphone", QLatin1Char('%') + number + QLatin1Char('%')}});
+    while (query.next()) {
+        rows.push_back(query.record());
+    }
+    return rows;
+}
+
+QVariant sumOfPrices(const QSqlDatabase& db)
+{
+    QSqlQuery query = runStatement(db, kSumOfPrices, {});
+    return query.next() ? query.value(0) : QVariant();
+}
+
+void deleteOutgoing(const QSqlDatabase& db, qint64 id)
+{
+    runStatement(db, kDeleteOutgoing, {{":pid", id}});
+}
+
+QString nameLikePhone(const QSqlDatabase& db, const QString& phone)
+{
+    QSqlQuery query =
+        runStatement(db, kNameLikePhone, {{":pphone", QLatin1Char('%') + phone.right(9) + '%'}});
+    return query.next() ? query.value(0).toString() : QString();
+}
+
+std::vector<QSqlRecord> repliesTo(const QSqlDatabase& db, const QString& messageid)
+{
+    std::vector<QSqlRecord> rows;
+    QSqlQuery query = runStatement(db, kReplies, {{":pinreplyto", sqlText(messageid)}});
+    while (query.next()) {
+        rows.push_back(query.record());
+    }
+    return rows;
+}
+
+void forEachRow(const QSqlDatabase& db, const QString& statement,
+                const std::function<void(const QSqlRecord&)>& row)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(statement)) {
+        throw Error(sqlErrorText(query.lastError()));
+    }
+    while (query.next()) {
+        row(query.record());
+    }
+    if (query.lastError().isValid()) {
+        throw Error(sqlErrorText(query.lastError()));  // a row that could not be read
+    }
+}
+
+void execute(const QSqlDatabase& db, const QString& statement)
+{
+    QSqlQuery query(db);
+    if (!query.exec(statement)) {
+        throw Error(sqlErrorText(query.lastError()));
+    }
 }
 
 int countIncoming(const QSqlDatabase& db, const QString& messageid)

@@ -2,9 +2,11 @@
 
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -65,6 +67,16 @@ std::optional<QString> nameForPhone(const QSqlDatabase& db, const QString& phone
 std::optional<QString> phoneForName(const QSqlDatabase& db, const QString& name);
 std::optional<QStringList> knownNames(const QSqlDatabase& db);
 
+// The views' and commands' statements on the outgoing rows.
+// "select * from outgoing where phone like :pphone order by sent", the number anywhere.
+std::vector<QSqlRecord> conversation(const QSqlDatabase& db, const QString& number);
+// The whole table's "select sum(price) from outgoing": NULL when it has no rows.
+QVariant sumOfPrices(const QSqlDatabase& db);
+void deleteOutgoing(const QSqlDatabase& db, qint64 id);
+// The name stored for a number with its last nine characters anywhere in "phone"; empty when
+// none (getnamefromphone).
+QString nameLikePhone(const QSqlDatabase& db, const QString& phone);
+
 // ---- incoming ---------------------------------------------------------------------------
 
 struct IncomingRow
@@ -81,9 +93,21 @@ struct IncomingRow
 // Rows of "incoming" with the message id.
 int countIncoming(const QSqlDatabase& db, const QString& messageid);
 void insertIncoming(const QSqlDatabase& db, const IncomingRow& row);
+// The replies to a sent message: sender, sms and sent_at, as the database returns them.
+std::vector<QSqlRecord> repliesTo(const QSqlDatabase& db, const QString& messageid);
+
 // Appends an answer's text to the "answer" of the sent message it answers, when that message
 // is in "outgoing".
 void appendAnswer(const QSqlDatabase& db, const QString& in_reply_to, const QString& sms);
+
+// ---- any query ---------------------------------------------------------------------------
+
+// Runs a query (a grid's statement, or the user's own) and hands each row to `row` as it is
+// read, so that a large result is never held whole.
+void forEachRow(const QSqlDatabase& db, const QString& statement,
+                const std::function<void(const QSqlRecord&)>& row);
+// Executes a statement that returns no rows (the user's own command).
+void execute(const QSqlDatabase& db, const QString& statement);
 
 }  // namespace historytables
 }  // namespace zuvelo

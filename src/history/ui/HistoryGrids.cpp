@@ -349,6 +349,37 @@ int HistoryGrids::reopen(HistoryGrid which)
     return row;
 }
 
+void HistoryGrids::reopenAtFirstRow(HistoryGrid which)
+{
+    reopen(which);
+    Grid& grid = at(which);
+    if (grid.view && grid.model && grid.model->rowCount() > 0) {
+        grid.view->setCurrentIndex(
+            grid.model->index(0, std::max(0, grid.view->currentIndex().column())));
+    }
+}
+
+std::optional<QSqlRecord> HistoryGrids::currentRecord(HistoryGrid which) const
+{
+    const Grid& grid = at(which);
+    if (!grid.source || grid.source->rowCount() == 0) {
+        return std::nullopt;
+    }
+    const int row = grid.view ? grid.view->currentIndex().row() : -1;
+    return grid.source->record(std::clamp(row, 0, grid.source->rowCount() - 1));
+}
+
+QString HistoryGrids::statement(HistoryGrid which) const
+{
+    const Grid& grid = at(which);
+    return grid.source ? currentStatement(*grid.source) : QString();
+}
+
+QTableView* HistoryGrids::view(HistoryGrid which) const
+{
+    return at(which).view;
+}
+
 int HistoryGrids::getbarvazpravy() const
 {
     const Grid& grid = at(HistoryGrid::Outgoing);

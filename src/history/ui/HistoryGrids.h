@@ -7,8 +7,10 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSqlRecord>
 #include <array>
 #include <memory>
+#include <optional>
 
 class QSqlQueryModel;
 class QTableView;
@@ -54,6 +56,15 @@ public:
     // The query run again after a change of its table; the user keeps the current row. Returns
     // that row, -1 when there is none.
     int reopen(HistoryGrid grid);
+    // The query run again after the user's own change; the grid keeps its sort and stands on
+    // its first row.
+    void reopenAtFirstRow(HistoryGrid grid);
+
+    // The row the grid stands on (the first when none was chosen); nothing when it is empty.
+    std::optional<QSqlRecord> currentRecord(HistoryGrid grid) const;
+    // The statement the grid shows, with the order of its last title click.
+    QString statement(HistoryGrid grid) const;
+    QTableView* view(HistoryGrid grid) const;
 
     // The colour of the row outgoinggrid stands on.
     int getbarvazpravy() const;
