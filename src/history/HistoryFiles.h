@@ -19,7 +19,8 @@ QString writeViewFile(const QString& folder, const QDateTime& moment, const QStr
 // Writes an export (UTF-8 with a byte-order mark, every line ended by CR LF) line by line as
 // `produce` hands them over; the file appears whole or not at all, replacing one of that name.
 // Throws Error when it cannot be written, or what `produce` throws.
-void writeExportFile(const QString& path,
-                     const std::function<void(const std::function<void(const QString&)>&)>& produce);
+void writeExportFile(
+    const QString& path,
+    const std::function<void(const std::function<void(const QString&)>&)>& produce);
 
 }  // namespace zuvelo

@@ -14,11 +14,11 @@ struct Line
 };
 
 constexpr Line kOutgoingLines[] = {
-    {Txt::MessageLabel, "messageid"},  {Txt::NameLabel, "name"},
-    {Txt::PhoneLabel, "phone"},        {Txt::TextLabel, "sms"},
-    {Txt::SentLabel, "sent"},          {Txt::DeliveredLabel, "delivered"},
-    {Txt::StatusLabel, "status"},      {Txt::DescriptionLabel, "description"},
-    {Txt::PriceLabel, "price"},        {Txt::CreditLabel, "credit"},
+    {Txt::MessageLabel, "messageid"}, {Txt::NameLabel, "name"},
+    {Txt::PhoneLabel, "phone"},       {Txt::TextLabel, "sms"},
+    {Txt::SentLabel, "sent"},         {Txt::DeliveredLabel, "delivered"},
+    {Txt::StatusLabel, "status"},     {Txt::DescriptionLabel, "description"},
+    {Txt::PriceLabel, "price"},       {Txt::CreditLabel, "credit"},
     {Txt::Answer, "answer"},
 };
 

@@ -43,8 +43,7 @@ void HistoryViews::zobrazitzpravu(HistoryGrid grid)
 {
     if (const auto row = m_grids.currentRecord(grid)) {
         m_context.notifier().message(QCoreApplication::applicationName(),
-                                     row->value(QStringLiteral("sms")).toString(),
-                                     BoxIcon::None);
+                                     row->value(QStringLiteral("sms")).toString(), BoxIcon::None);
     }
 }
 
