@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc
-    unixodbc unixodbc-dev tdsodbc libsqliteodbc
+    unixodbc unixodbc-dev tdsodbc libsqliteodbc libsqlite3-dev
     libcurl4-openssl-dev libssl-dev openssl ca-certificates qt6-translations-l10n
     libcpp-httplib-dev
 )

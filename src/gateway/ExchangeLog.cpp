@@ -4,6 +4,7 @@
 #include "util/FileRoutines.h"
 #include "util/ProgramFolder.h"
 
+#include <QHash>
 #include <QLocale>
 
 namespace zuvelo {
@@ -29,10 +30,41 @@ QString withoutTimeZone(const QString& format)
 
 QString regionalDateTimeText(const QDateTime& when)
 {
+    return regionalDateTimeText(when.date(), when.time());
+}
+
+QString regionalDateTimeText(const QDate& date, const QTime& time)
+{
+    // Exports format a date and a time for every row: the formats are worked out once for each
+    // locale, the date and the time apart with no time-zone lookup, and the texts of the days
+    // and the times met are kept (a bounded number of them).
+    constexpr qsizetype kRemembered = 100000;
+    thread_local QLocale formatLocale = QLocale::c();
+    thread_local QString dateFormat;
+    thread_local QString timeFormat;
+    thread_local QHash<qint64, QString> dates;
+    thread_local QHash<int, QString> times;
     const QLocale locale;
-    const QString format = locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') +
-                           withoutTimeZone(locale.timeFormat(QLocale::LongFormat));
-    return locale.toString(when, format);
+    if (dateFormat.isEmpty() || locale != formatLocale) {
+        formatLocale = locale;
+        dateFormat = locale.dateFormat(QLocale::ShortFormat);
+        timeFormat = withoutTimeZone(locale.timeFormat(QLocale::LongFormat));
+        dates.clear();
+        times.clear();
+    }
+    if (dates.size() > kRemembered || times.size() > kRemembered) {
+        dates.clear();
+        times.clear();
+    }
+    auto day = dates.find(date.toJulianDay());
+    if (day == dates.end()) {
+        day = dates.insert(date.toJulianDay(), locale.toString(date, dateFormat));
+    }
+    auto moment = times.find(time.msecsSinceStartOfDay());
+    if (moment == times.end()) {
+        moment = times.insert(time.msecsSinceStartOfDay(), locale.toString(time, timeFormat));
+    }
+    return *day + QLatin1Char(' ') + *moment;
 }
 
 void appendExchangeLog(const QDateTime& when, const QString& text)

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QStringEncoder>
 
 namespace zuvelo {
 namespace {
@@ -70,8 +71,9 @@ void writeExportFile(const QString& path,
         }
         buffer.clear();
     };
+    QStringEncoder utf8(QStringEncoder::Utf8);
     produce([&](const QString& line) {
-        buffer += line.toUtf8();
+        buffer += utf8(line);
         buffer += "\r\n";
         if (buffer.size() > 1 << 16) {
             flush();

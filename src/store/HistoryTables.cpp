@@ -221,7 +221,7 @@ std::vector<QSqlRecord> repliesTo(const QSqlDatabase& db, const QString& message
 }
 
 void forEachRow(const QSqlDatabase& db, const QString& statement,
-                const std::function<void(const QSqlRecord&)>& row)
+                const std::function<void(const QSqlQuery&)>& row)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
@@ -229,7 +229,7 @@ void forEachRow(const QSqlDatabase& db, const QString& statement,
         throw Error(sqlErrorText(query.lastError()));
     }
     while (query.next()) {
-        row(query.record());
+        row(query);
     }
     if (query.lastError().isValid()) {
         throw Error(sqlErrorText(query.lastError()));  // a row that could not be read

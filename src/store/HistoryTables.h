@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
@@ -105,7 +106,7 @@ void appendAnswer(const QSqlDatabase& db, const QString& in_reply_to, const QStr
 // Runs a query (a grid's statement, or the user's own) and hands each row to `row` as it is
 // read, so that a large result is never held whole.
 void forEachRow(const QSqlDatabase& db, const QString& statement,
-                const std::function<void(const QSqlRecord&)>& row);
+                const std::function<void(const QSqlQuery&)>& row);
 // Executes a statement that returns no rows (the user's own command).
 void execute(const QSqlDatabase& db, const QString& statement);
 

@@ -7,8 +7,17 @@ namespace zuvelo {
 
 QString regionalNumber(double value)
 {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    // Exports show numbers for every row: the locale with its options is made once for each
+    // default locale.
+    thread_local QLocale source = QLocale::c();
+    thread_local QLocale locale = QLocale::c();
+    thread_local bool made = false;
+    if (const QLocale current; !made || current != source) {
+        source = current;
+        locale = current;
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        made = true;
+    }
     return locale.toString(value, 'g', 15);
 }
 

@@ -32,9 +32,8 @@ class HistoryViewsTest : public test::FormFixture
 protected:
     void SetUp() override
     {
-        setLaunchHandler([this](const QString& path, const QString&, const QString&) {
-            launched.append(path);
-        });
+        setLaunchHandler(
+            [this](const QString& path, const QString&, const QString&) { launched.append(path); });
         clock.set(QDateTime::currentDateTime());  // one moment for the whole test
         givenPlainSettings(acceptedTerms());
         makeForm();
@@ -75,10 +74,11 @@ protected:
 
 TEST_F(HistoryViewsTest, ExportWritesEveryColumnInTheGridsOrder)
 {
-    exec("insert into incoming(messageid,sender,recipient,sms,typ) values"
-         "('m1','777000003','736000111','první','incoming_message'),"
-         "('m2','777000001','736000111','druhá\r\nřádka; s středníkem','incoming_message'),"
-         "('m3',NULL,NULL,NULL,NULL)");
+    exec(
+        "insert into incoming(messageid,sender,recipient,sms,typ) values"
+        "('m1','777000003','736000111','první','incoming_message'),"
+        "('m2','777000001','736000111','druhá\r\nřádka; s středníkem','incoming_message'),"
+        "('m3',NULL,NULL,NULL,NULL)");
     reopenGrids();
     const int sender = form->grids().currentRecord(HistoryGrid::Incoming)->indexOf("sender");
     form->grids().titleClick(HistoryGrid::Incoming, sender);  // ascending
@@ -90,10 +90,9 @@ TEST_F(HistoryViewsTest, ExportWritesEveryColumnInTheGridsOrder)
     EXPECT_EQ(dialogs.fileRequests[0].defaultSuffix, "csv");
     EXPECT_EQ(dialogs.fileRequests[0].filter, "soubory csv (*.csv)");
     EXPECT_EQ(dialogs.fileRequests[0].folder, QCoreApplication::applicationDirPath());
-    EXPECT_EQ(fileLines(path),
-              QStringList({"3;m3;;;;;;;", "2;m2;777000001;736000111;druhá",
-                           "řádka; s středníkem;;incoming_message;;",
-                           "1;m1;777000003;736000111;první;;incoming_message;;"}));
+    EXPECT_EQ(fileLines(path), QStringList({"3;m3;;;;;;;", "2;m2;777000001;736000111;druhá",
+                                            "řádka; s středníkem;;incoming_message;;",
+                                            "1;m1;777000003;736000111;první;;incoming_message;;"}));
     EXPECT_TRUE(notifier.boxes.isEmpty());
 }
 
@@ -133,8 +132,9 @@ TEST_F(HistoryViewsTest, TotalPriceCoversTheWholeTable)
 
 TEST_F(HistoryViewsTest, RecordViewHasItsLabelsInTheLanguageInUse)
 {
-    exec("insert into outgoing(name,phone,sms,messageid,status,price) values"
-         "('Jan Novák','601234567','Hotovo','m-1',1000,1.5)");
+    exec(
+        "insert into outgoing(name,phone,sms,messageid,status,price) values"
+        "('Jan Novák','601234567','Hotovo','m-1',1000,1.5)");
     reopenGrids();
     form->views().zobrazvnotepadu(HistoryGrid::Outgoing);
     const QString path = viewed();
@@ -177,14 +177,16 @@ TEST_F(HistoryViewsTest, ConversationFindsTheNumberWithoutItsPrefix)
 {
     // The row the clerk stands on has the number with a prefix, spaces and a slash; the rows
     // stored without them are found.
-    exec("insert into outgoing(name,phone,sms,sent,messageid,answer) values"
-         "('Jan','+420 601/234 567','Původní','2026-11-30T10:00:00.000','m-0',NULL),"
-         "('Jan','601234567','Zakázka hotová','2026-12-01T10:00:00.000','m-1',NULL),"
-         "('Jan','+420601234567','Děkujeme','2026-12-02T10:00:00.000','m-2','ok'),"
-         "('Eva','777000000','Jiná','2026-12-03T10:00:00.000','m-3',NULL)");
-    exec("insert into incoming(sender,sms,sent_at,in_reply_to) values"
-         "('+420601234567','Přijdu','2026-12-01T11:00:00.000','m-1'),"
-         "('+420601234567','Díky','2026-12-01T12:00:00.000','m-1')");
+    exec(
+        "insert into outgoing(name,phone,sms,sent,messageid,answer) values"
+        "('Jan','+420 601/234 567','Původní','2026-11-30T10:00:00.000','m-0',NULL),"
+        "('Jan','601234567','Zakázka hotová','2026-12-01T10:00:00.000','m-1',NULL),"
+        "('Jan','+420601234567','Děkujeme','2026-12-02T10:00:00.000','m-2','ok'),"
+        "('Eva','777000000','Jiná','2026-12-03T10:00:00.000','m-3',NULL)");
+    exec(
+        "insert into incoming(sender,sms,sent_at,in_reply_to) values"
+        "('+420601234567','Přijdu','2026-12-01T11:00:00.000','m-1'),"
+        "('+420601234567','Díky','2026-12-01T12:00:00.000','m-1')");
     reopenGrids();
     form->grids().view(HistoryGrid::Outgoing)->selectRow(3);  // the oldest row
     form->views().zobrazkonverzacimiClick();
@@ -222,9 +224,10 @@ TEST_F(HistoryViewsTest, ShortNumbersAndEmptyGrids)
 TEST_F(HistoryViewsTest, ReplyAndCopyFillTheComposeTab)
 {
     exec("insert into outgoing(name,phone,sms) values('Jan Novák','601234567','Oprava\r\nhotová')");
-    exec("insert into incoming(sender,sms,sent_at) values"
-         "('+420601234567','Kdy?','2026-12-02T10:00:00.000'),"
-         "('3456','Reklama','2026-12-01T10:00:00.000')");
+    exec(
+        "insert into incoming(sender,sms,sent_at) values"
+        "('+420601234567','Kdy?','2026-12-02T10:00:00.000'),"
+        "('3456','Reklama','2026-12-01T10:00:00.000')");
     reopenGrids();
     auto* tabs = child<QTabWidget>("pc1");
     tabs->setCurrentIndex(1);
@@ -296,7 +299,8 @@ TEST_F(HistoryViewsTest, SqlConsoleFromCtrlF12)
     run("select nonsense from outgoing");
     ASSERT_EQ(notifier.boxes.size(), 1);
     EXPECT_EQ(notifier.boxes[0].caption, dm.text(0));
-    EXPECT_TRUE(notifier.boxes[0].text.contains("nonsense")) << notifier.boxes[0].text.toStdString();
+    EXPECT_TRUE(notifier.boxes[0].text.contains("nonsense"))
+        << notifier.boxes[0].text.toStdString();
 }
 
 }  // namespace

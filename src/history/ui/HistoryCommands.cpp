@@ -2,6 +2,7 @@
 
 #include "gateway/SendRequest.h"
 #include "history/CellText.h"
+#include "history/ExportRows.h"
 #include "history/HistoryFiles.h"
 #include "history/ValueLine.h"
 #include "history/ui/HistoryGrids.h"
@@ -69,8 +70,7 @@ void HistoryCommands::exportcsv(HistoryGrid grid)
     const QString statement = m_grids.statement(grid);
     try {
         writeExportFile(path, [&](const std::function<void(const QString&)>& line) {
-            historytables::forEachRow(m_context.database(), statement,
-                                      [&](const QSqlRecord& row) { line(valueLine(row)); });
+            exportRows(m_context.database(), statement, line);
         });
     } catch (const Error& error) {
         generalError(error.text());

@@ -59,8 +59,9 @@ void SqlConsole::sqlbClick()
     try {
         // Only the lower-case keyword makes a query; "SELECT" runs as a command.
         if (statement.contains(QLatin1String("select"), Qt::CaseSensitive)) {
+            ValueLine valueLine;
             historytables::forEachRow(m_context.database(), statement,
-                                      [&](const QSqlRecord& row) { lines.append(valueLine(row)); });
+                                      [&](const QSqlQuery& row) { lines.append(valueLine(row)); });
         } else {
             historytables::execute(m_context.database(), statement);
         }
