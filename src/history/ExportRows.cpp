@@ -5,9 +5,9 @@
 #include "store/HistoryTables.h"
 #include "util/Error.h"
 
+#include <sqlite3.h>
 #include <QSqlDriver>
 #include <QVariant>
-#include <sqlite3.h>
 
 #include <memory>
 
@@ -69,9 +69,8 @@ void exportNative(sqlite3* handle, const QString& statement,
         for (int i = 0; i < columns; ++i) {
             const QVariant value = valueOf(raw, i);
             // A column not known by name is shown by the type of its value.
-            const ValueKind kind = kinds.at(i) != ValueKind::Text
-                                       ? kinds.at(i)
-                                       : kindOfField(QString(), value);
+            const ValueKind kind =
+                kinds.at(i) != ValueKind::Text ? kinds.at(i) : kindOfField(QString(), value);
             row += fieldText(kind, value);
             row += QLatin1Char(';');
         }

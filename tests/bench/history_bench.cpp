@@ -71,7 +71,8 @@ int main(int argc, char** argv)
     timer.restart();
     QProcess sqlite;
     sqlite.setStandardOutputFile(folder.file(QStringLiteral("sqlite.csv")));
-    sqlite.start(QStringLiteral("sqlite3"), {QStringLiteral("-csv"), history.fileName(), kStatement});
+    sqlite.start(QStringLiteral("sqlite3"),
+                 {QStringLiteral("-csv"), history.fileName(), kStatement});
     const bool ran = sqlite.waitForFinished(600000) && sqlite.exitCode() == 0;
     const double sqliteMs = timer.nsecsElapsed() / 1e6;
 
@@ -112,8 +113,9 @@ int main(int argc, char** argv)
     std::printf("conversation search over %d rows: %.0f ms, %lld lines\n", searchRows, searchMs,
                 static_cast<long long>(lines.size()));
     QSqlQuery plan(history.db());
-    plan.exec(QStringLiteral("explain query plan select * from outgoing where phone like "
-                             "'%700012345%' order by sent"));
+    plan.exec(
+        QStringLiteral("explain query plan select * from outgoing where phone like "
+                       "'%700012345%' order by sent"));
     while (plan.next()) {
         std::printf("  plan: %s\n", qPrintable(plan.value(3).toString()));
     }
