@@ -10,6 +10,7 @@
 #include "history/ui/SqlConsole.h"
 #include "messaging/ui/ComposeTab.h"
 #include "messaging/ui/GatewayWork.h"
+#include "recipients/ui/RecipientFileCommands.h"
 #include "recipients/ui/RecipientList.h"
 #include "store/DatabaseKind.h"
 #include "ui_TForm1.h"
@@ -146,6 +147,7 @@ void TForm1::buildComponents()
     m_grids = std::make_unique<HistoryGrids>(*m_ui->outgoinggrid, *m_ui->incominggrid,
                                              *m_ui->barvyjvgbg, *m_dialogs);
     m_recipients = std::make_unique<RecipientList>(*m_context, *this);
+    m_recipientFiles = std::make_unique<RecipientFileCommands>(*m_context, *this, *m_recipients);
     m_compose = std::make_unique<ComposeTab>(*m_context, *this, *m_recipients);
     m_gatewayWork =
         std::make_unique<GatewayWork>(*m_context, *this, m_options.intervals.deliveryLookBack);

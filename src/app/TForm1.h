@@ -30,6 +30,7 @@ class HistoryGrids;
 class HistoryViews;
 class SqlConsole;
 class PopupMenus;
+class RecipientFileCommands;
 class RecipientList;
 class WindowContext;
 
@@ -69,6 +70,7 @@ public:
     WindowContext& context() { return *m_context; }
     ComposeTab& compose() { return *m_compose; }
     RecipientList& recipients() { return *m_recipients; }
+    RecipientFileCommands& recipientFiles() { return *m_recipientFiles; }
     HistoryGrids& grids() { return *m_grids; }
     HistoryViews& views() { return *m_views; }
     HistoryCommands& commands() { return *m_commands; }
@@ -156,6 +158,7 @@ private:
     std::unique_ptr<WindowContext> m_context;
     std::unique_ptr<HistoryGrids> m_grids;
     std::unique_ptr<RecipientList> m_recipients;
+    std::unique_ptr<RecipientFileCommands> m_recipientFiles;
     std::unique_ptr<ComposeTab> m_compose;
     std::unique_ptr<GatewayWork> m_gatewayWork;
     std::unique_ptr<HistoryViews> m_views;

@@ -120,10 +120,29 @@ void RecipientList::setChecked(int index, bool checked)
 void RecipientList::add(const QString& name, const QString& phone)
 {
     const QString text = makerecipientitem(name, phone);
+    appendItem(text, true);
+    setColumns(recipientcolumns(m_list->width(), static_cast<int>(text.size())));
+}
+
+void RecipientList::appendItem(const QString& text, bool checked)
+{
     auto* item = new QListWidgetItem(text, m_list);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(Qt::Checked);
-    setColumns(recipientcolumns(m_list->width(), static_cast<int>(text.size())));
+    item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+QList<ListItem> RecipientList::items() const
+{
+    QList<ListItem> items;
+    for (int i = 0; i < m_list->count(); ++i) {
+        items.append({m_list->item(i)->text(), m_list->item(i)->checkState() == Qt::Checked});
+    }
+    return items;
+}
+
+void RecipientList::clear()
+{
+    m_list->clear();
 }
 
 void RecipientList::setColumns(int columns)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "recipients/RecipientFiles.h"
+
 #include <QObject>
 #include <QStringList>
 #include <optional>
@@ -37,6 +39,10 @@ public:
 
     // Appends a checked item; the column count follows the new item's length.
     void add(const QString& name, const QString& phone);
+    // Appends an item as a list file holds it, its text unchanged.
+    void appendItem(const QString& text, bool checked);
+    // Every item with its check mark, in list order.
+    QList<ListItem> items() const;
     void setColumns(int columns);
     int columns() const { return m_columns; }
 
@@ -52,6 +58,8 @@ public:
     void zapnoutvypnouthromadne();
     // The list and the add button while a send runs.
     void setInputsEnabled(bool enabled);
+    // Empties the list without a recount (a load that follows recounts once at its end).
+    void clear();
 
 signals:
     // The checked items may have changed: the price estimate and the counter follow.

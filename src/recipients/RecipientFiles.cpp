@@ -1,0 +1,100 @@
+#include "recipients/RecipientFiles.h"
+
+#include "gateway/SendRequest.h"
+#include "recipients/RecipientItem.h"
+#include "util/Error.h"
+#include "util/TextCodec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QtEndian>
+
+namespace zuvelo {
+namespace {
+
+constexpr qsizetype kHead = 8;
+// A list of a million recipients stays far below this; anything larger is no list file.
+constexpr qint64 kMaxFileBytes = 256 * 1024 * 1024;
+
+QString failure(const QString& path, const QString& reason)
+{
+    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+}  // namespace
+
+QByteArray encodeRecipientList(const QList<ListItem>& items)
+{
+    QByteArray bytes;
+    for (const ListItem& item : items) {
+        const QByteArray text = item.text.toUtf8();
+        char head[kHead] = {item.checked ? '\1' : '\0', 0, 0, 0};
+        qToLittleEndian<qint32>(static_cast<qint32>(text.size()), head + 4);
+        bytes.append(head, kHead);
+        bytes.append(text);
+    }
+    return bytes;
+}
+
+QList<ListItem> decodeRecipientList(const QByteArray& bytes)
+{
+    QList<ListItem> items;
+    qsizetype at = 0;
+    while (bytes.size() - at >= kHead) {
+        const bool checked = bytes.at(at) != 0;
+        const qint32 length = qFromLittleEndian<qint32>(bytes.constData() + at + 4);
+        at += kHead;
+        if (length <= 0) {
+            items.append({QString(), checked});
+        } else if (bytes.size() - at >= length) {
+            items.append({QString::fromUtf8(bytes.constData() + at, length), checked});
+            at += length;
+        }
+    }
+    return items;
+}
+
+QByteArray encodeRecipientText(const QStringList& texts)
+{
+    return encodeLinesWithBom(texts);
+}
+
+QStringList decodeRecipientText(const QByteArray& bytes)
+{
+    static const QRegularExpression kBreak(QStringLiteral("\r\n|\n|\r"));
+    QStringList lines = decodeText(bytes).split(kBreak);
+    if (!lines.isEmpty() && lines.last().isEmpty()) {
+        lines.removeLast();  // the break after the last line ends it, it starts none
+    }
+    return lines;
+}
+
+bool importedChecked(const QString& line)
+{
+    return platnecislo(extractphone(line));
+}
+
+QByteArray readListFile(const QString& path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        throw Error(failure(path, file.errorString()));
+    }
+    if (file.size() > kMaxFileBytes) {
+        throw Error(failure(path, QStringLiteral("the file is too large for a recipient list.")));
+    }
+    return file.readAll();
+}
+
+void writeListFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        throw Error(failure(path, file.errorString()));
+    }
+}
+
+}  // namespace zuvelo

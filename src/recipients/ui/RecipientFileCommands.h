@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+namespace zuvelo {
+
+class RecipientList;
+class WindowContext;
+
+// The recipient list's file commands: save and load a list file (".sez") with the check marks,
+// export and import a text file (".txt") of one item a line.
+class RecipientFileCommands final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // window: the form that holds the list's menu actions under their object names.
+    RecipientFileCommands(WindowContext& context, QWidget& window, RecipientList& list,
+                          QObject* parent = nullptr);
+
+    void uloitseznampjemc1Click();
+    void nastseznampjemc1Click();
+    void exportcsv3Click();
+    void importcsv1Click();
+
+private:
+    void generalError(const QString& text);
+
+    WindowContext& m_context;
+    RecipientList& m_list;
+};
+
+}  // namespace zuvelo
