@@ -12,6 +12,7 @@
 #include "messaging/ui/GatewayWork.h"
 #include "recipients/ui/RecipientFileCommands.h"
 #include "recipients/ui/RecipientList.h"
+#include "recipients/ui/RecipientSources.h"
 #include "store/DatabaseKind.h"
 #include "ui_TForm1.h"
 #include "util/Addresses.h"
@@ -148,6 +149,7 @@ void TForm1::buildComponents()
                                              *m_ui->barvyjvgbg, *m_dialogs);
     m_recipients = std::make_unique<RecipientList>(*m_context, *this);
     m_recipientFiles = std::make_unique<RecipientFileCommands>(*m_context, *this, *m_recipients);
+    m_recipientSources = std::make_unique<RecipientSources>(*m_context, *this, *m_recipients);
     m_compose = std::make_unique<ComposeTab>(*m_context, *this, *m_recipients);
     m_gatewayWork =
         std::make_unique<GatewayWork>(*m_context, *this, m_options.intervals.deliveryLookBack);

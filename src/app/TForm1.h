@@ -32,6 +32,7 @@ class SqlConsole;
 class PopupMenus;
 class RecipientFileCommands;
 class RecipientList;
+class RecipientSources;
 class WindowContext;
 
 // The main window: every control of the program, the start-up stages and the shutdown. It
@@ -71,6 +72,7 @@ public:
     ComposeTab& compose() { return *m_compose; }
     RecipientList& recipients() { return *m_recipients; }
     RecipientFileCommands& recipientFiles() { return *m_recipientFiles; }
+    RecipientSources& recipientSources() { return *m_recipientSources; }
     HistoryGrids& grids() { return *m_grids; }
     HistoryViews& views() { return *m_views; }
     HistoryCommands& commands() { return *m_commands; }
@@ -159,6 +161,7 @@ private:
     std::unique_ptr<HistoryGrids> m_grids;
     std::unique_ptr<RecipientList> m_recipients;
     std::unique_ptr<RecipientFileCommands> m_recipientFiles;
+    std::unique_ptr<RecipientSources> m_recipientSources;
     std::unique_ptr<ComposeTab> m_compose;
     std::unique_ptr<GatewayWork> m_gatewayWork;
     std::unique_ptr<HistoryViews> m_views;

@@ -1,6 +1,5 @@
 #include "app/SignalCloser.h"
 #include "app/TForm1.h"
-#include "recipients/ui/Tseznamf.h"
 #include "util/Dm.h"
 #include "util/ExecutableNames.h"
 
@@ -23,7 +22,6 @@ int main(int argc, char** argv)
     options.executableName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     zuvelo::TForm1 form(std::move(options));
     const zuvelo::TForm1::Outcome outcome = form.FormCreate();
-    zuvelo::Tseznamf seznamf(&form);
 
     switch (outcome) {
         case zuvelo::TForm1::Outcome::EndProgram:

@@ -220,6 +220,27 @@ std::vector<QSqlRecord> repliesTo(const QSqlDatabase& db, const QString& message
     return rows;
 }
 
+QString recipientSourceStatement(RecipientSource source)
+{
+    switch (source) {
+        case RecipientSource::History:
+            return QStringLiteral("select distinct name,phone,id from outgoing");
+        case RecipientSource::CustomersPhone:
+            return QStringLiteral(
+                "select distinct jmeno as name,telefon as phone from zakaznici where "
+                "telefon<>'' order by jmeno");
+        case RecipientSource::CustomersMobile:
+            return QStringLiteral(
+                "select distinct jmeno as name,mobil as phone from zakaznici where mobil<>'' "
+                "order by jmeno");
+        case RecipientSource::Orders:
+            break;
+    }
+    return QStringLiteral(
+        "select distinct zakaznikjmeno as name,zakaznikkontakt as phone, cislozakazky as orderID "
+        "from opravy where zakaznikkontakt<>'' order by cislozakazky desc");
+}
+
 void forEachRow(const QSqlDatabase& db, const QString& statement,
                 const std::function<void(const QSqlQuery&)>& row)
 {

@@ -101,6 +101,19 @@ std::vector<QSqlRecord> repliesTo(const QSqlDatabase& db, const QString& message
 // is in "outgoing".
 void appendAnswer(const QSqlDatabase& db, const QString& in_reply_to, const QString& sms);
 
+// ---- recipient sources ---------------------------------------------------------------------
+
+// Where the picker's rows come from: the history, or the host's customers and orders.
+enum class RecipientSource
+{
+    History,
+    CustomersPhone,
+    CustomersMobile,
+    Orders,
+};
+// The statement that fills the picker; each yields the columns "name" and "phone".
+QString recipientSourceStatement(RecipientSource source);
+
 // ---- any query ---------------------------------------------------------------------------
 
 // Runs a query (a grid's statement, or the user's own) and hands each row to `row` as it is

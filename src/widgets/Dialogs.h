@@ -7,6 +7,7 @@
 #include <QString>
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 namespace zuvelo {
@@ -38,6 +39,8 @@ public:
     // The file the user chose; empty when cancelled.
     virtual QString openFileName(const FileDialogRequest& request) = 0;
     virtual QString saveFileName(const FileDialogRequest& request) = 0;
+    // Runs a prepared window of the program modally (the recipient picker).
+    virtual void runModal(QDialog& dialog) = 0;
 };
 
 }  // namespace zuvelo

@@ -131,6 +131,11 @@ QString WidgetDialogs::openFileName(const FileDialogRequest& request)
     return runFileDialog(owner(), request, QFileDialog::AcceptOpen);
 }
 
+void WidgetDialogs::runModal(QDialog& dialog)
+{
+    dialog.exec();
+}
+
 QString WidgetDialogs::saveFileName(const FileDialogRequest& request)
 {
     return runFileDialog(owner(), request, QFileDialog::AcceptSave);

@@ -28,6 +28,7 @@ public:
     bool runColumnChooser(ColumnChooserDialog& dialog) override;
     QString openFileName(const FileDialogRequest& request) override;
     QString saveFileName(const FileDialogRequest& request) override;
+    void runModal(QDialog& dialog) override;
 
 private:
     // A hidden window would place a dialog oddly; then it stands on its own.

@@ -17,6 +17,7 @@ public:
     bool runColumnChooser(ColumnChooserDialog&) override { return false; }
     QString openFileName(const FileDialogRequest&) override { return QString(); }
     QString saveFileName(const FileDialogRequest&) override { return QString(); }
+    void runModal(QDialog&) override {}
 };
 
 }  // namespace zuvelo::bench

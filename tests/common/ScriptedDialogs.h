@@ -8,6 +8,7 @@
 #include <QList>
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 namespace zuvelo::test {
 
@@ -82,6 +83,20 @@ public:
         // Closed with the window's close button.
         dialog.reject();
         return false;
+    }
+
+    // What the user does in a program window shown modally; it is closed afterwards.
+    std::function<void(QDialog&)> onModal;
+    int modals = 0;
+
+    void runModal(QDialog& dialog) override
+    {
+        ++modals;
+        dialog.show();
+        if (onModal) {
+            onModal(dialog);
+        }
+        dialog.reject();
     }
 
     QString openFileName(const FileDialogRequest& request) override { return nextFile(request); }

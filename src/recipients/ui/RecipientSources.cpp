@@ -1,0 +1,79 @@
+#include "recipients/ui/RecipientSources.h"
+
+#include "gateway/SendRequest.h"
+#include "recipients/RecipientItem.h"
+#include "recipients/ui/RecipientList.h"
+#include "recipients/ui/Tseznamf.h"
+#include "util/Error.h"
+#include "widgets/Dialogs.h"
+#include "widgets/NamedChild.h"
+#include "widgets/WindowContext.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QWidget>
+
+namespace zuvelo {
+
+using historytables::RecipientSource;
+
+RecipientSources::RecipientSources(WindowContext& context, QWidget& window, RecipientList& list,
+                                   QObject* parent)
+    : QObject(parent),
+      m_context(context),
+      m_list(list),
+      m_seznamf(new Tseznamf(m_sortAscending, &window))
+{
+    const struct
+    {
+        const char* action;
+        RecipientSource source;
+    } sources[] = {
+        {"zhistorie1", RecipientSource::History},
+        {"jmnoatelefon1", RecipientSource::CustomersPhone},
+        {"jmnoamobil1", RecipientSource::CustomersMobile},
+        {"zezakazek", RecipientSource::Orders},
+    };
+    for (const auto& entry : sources) {
+        connect(namedChild<QAction>(window, entry.action), &QAction::triggered, this,
+                [this, source = entry.source] { showSource(source); });
+    }
+    connect(m_seznamf->pidat1(), &QAction::triggered, this, &RecipientSources::pidat1Click);
+}
+
+RecipientSources::~RecipientSources() = default;
+
+void RecipientSources::showSource(RecipientSource source)
+{
+    try {
+        m_seznamf->open(m_context.database(), historytables::recipientSourceStatement(source));
+    } catch (const Error& error) {
+        m_context.notifier().message(QCoreApplication::applicationName(), error.text(),
+                                     BoxIcon::Error);
+        return;
+    }
+    m_context.dialogs().runModal(*m_seznamf);
+}
+
+void RecipientSources::pidat1Click()
+{
+    QStringList present;
+    for (const ListItem& item : m_list.items()) {
+        present.append(item.text);
+    }
+    for (const QSqlRecord& row : m_seznamf->selectedRecords()) {
+        QString phone = row.value(QStringLiteral("phone")).toString();
+        phone.remove(QLatin1Char('\\'));
+        phone.remove(QLatin1Char('/'));
+        phone.remove(QLatin1Char(' '));
+        const QString text = makerecipientitem(row.value(QStringLiteral("name")).toString(), phone);
+        if (present.contains(text, Qt::CaseInsensitive)) {
+            continue;
+        }
+        m_list.appendItem(text, platnecislo(phone));
+        present.append(text);
+    }
+    emit m_list.recountWanted();
+}
+
+}  // namespace zuvelo

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "store/HistoryTables.h"
+
+#include <QObject>
+
+class QWidget;
+
+namespace zuvelo {
+
+class RecipientList;
+class Tseznamf;
+class WindowContext;
+
+// The recipient sources: the picker filled from the history or the host's customers and
+// orders, and the rows the user picks added to the recipient list.
+class RecipientSources final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // window: the form that holds the sources' menu actions under their object names.
+    RecipientSources(WindowContext& context, QWidget& window, RecipientList& list,
+                     QObject* parent = nullptr);
+    ~RecipientSources() override;
+
+    Tseznamf& seznamf() { return *m_seznamf; }
+
+    // The picker filled from the source and shown modally; a statement that fails shows the
+    // general error box and no picker.
+    void showSource(historytables::RecipientSource source);
+    // "přidat": the selected rows as checked items (unchecked without a valid number), those
+    // already in the list skipped.
+    void pidat1Click();
+
+private:
+    WindowContext& m_context;
+    RecipientList& m_list;
+    bool m_sortAscending = false;  // the first title click of a run sorts ascending
+    Tseznamf* m_seznamf;
+};
+
+}  // namespace zuvelo

@@ -1,0 +1,133 @@
+// The recipient sources and the picker in the real window, against real host tables in the
+// local history file.
+
+#include "common/FormFixture.h"
+#include "recipients/ui/RecipientList.h"
+#include "recipients/ui/RecipientSources.h"
+#include "recipients/ui/Tseznamf.h"
+
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTableView>
+
+using namespace zuvelo;
+
+namespace {
+
+class RecipientSourcesTest : public test::FormFixture
+{
+protected:
+    // The host's tables in the local file, as a shop that keeps its data there would have them.
+    void givenHostTables(bool orders)
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "host");
+            db.setDatabaseName(folder.file("zuvelo.db"));
+            ASSERT_TRUE(db.open());
+            QSqlQuery query(db);
+            ASSERT_TRUE(query.exec("create table zakaznici(jmeno text, telefon text, mobil text)"));
+            ASSERT_TRUE(
+                query.exec("insert into zakaznici values('Novák','601 234/567',''),"
+                           "('Adámková','','777000002'),('Bílý','12 34','777000003')"));
+            if (orders) {
+                ASSERT_TRUE(
+                    query.exec("create table opravy(zakaznikjmeno text, zakaznikkontakt "
+                               "text, cislozakazky integer)"));
+                ASSERT_TRUE(
+                    query.exec("insert into opravy values('Novák','601234567',7),"
+                               "('Eva','777000009',9),('Nikdo','',10)"));
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("host");
+        givenPlainSettings(QByteArray(acceptedTerms()) + "hromadnesmschb=1\r\n");
+        makeForm();
+        ASSERT_EQ(form->FormCreate(), TForm1::Outcome::Run);
+    }
+
+    // Opens a source; `pick` selects rows in the picker and presses "přidat".
+    void pick(const char* action, const QList<int>& rows, QStringList* shown = nullptr)
+    {
+        dialogs.onModal = [&, rows, shown](QDialog& dialog) {
+            auto& picker = static_cast<Tseznamf&>(dialog);
+            QTableView* grid = picker.grid();
+            if (shown != nullptr) {
+                for (int row = 0; row < grid->model()->rowCount(); ++row) {
+                    shown->append(grid->model()->index(row, 0).data().toString() + '|' +
+                                  grid->model()->index(row, 1).data().toString());
+                }
+            }
+            for (const int row : rows) {
+                grid->selectionModel()->select(
+                    grid->model()->index(row, 0),
+                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            }
+            picker.pidat1()->trigger();
+        };
+        child<QAction>(action)->trigger();
+    }
+};
+
+TEST_F(RecipientSourcesTest, HostSourcesFillThePickerWithTheirStatementsRows)
+{
+    givenHostTables(true);
+    EXPECT_TRUE(child<QMenu>("zadresare")->isEnabled());
+    EXPECT_TRUE(child<QAction>("zezakazek")->isEnabled());
+    QStringList phone;
+    pick("jmnoatelefon1", {}, &phone);
+    EXPECT_EQ(phone, QStringList({"Bílý|12 34", "Novák|601 234/567"}));
+    QStringList orders;
+    pick("zezakazek", {}, &orders);
+    EXPECT_EQ(orders, QStringList({"Eva|777000009", "Novák|601234567"}));
+    EXPECT_EQ(dialogs.modals, 2);
+}
+
+TEST_F(RecipientSourcesTest, WithoutOrdersTheHostEntriesAreDisabled)
+{
+    givenHostTables(false);
+    EXPECT_FALSE(child<QMenu>("zadresare")->isEnabled());
+    EXPECT_FALSE(child<QAction>("zezakazek")->isEnabled());
+    // Triggered all the same, a statement on a missing table shows the error and no picker.
+    form->recipientSources().showSource(historytables::RecipientSource::Orders);
+    ASSERT_EQ(notifier.boxes.size(), 1);
+    EXPECT_EQ(notifier.boxes[0].icon, BoxIcon::Error);
+    EXPECT_EQ(dialogs.modals, 0);
+}
+
+TEST_F(RecipientSourcesTest, PickedRowsAreCleanedAndAddedOnce)
+{
+    givenHostTables(true);
+    form->recipients().appendItem(QStringLiteral("NOVÁK = 601234567"), true);
+    // Bílý (a short number), Novák (cleaned; already in the list, whatever the case), and the
+    // mobile source's Adámková.
+    pick("jmnoatelefon1", {0, 1});
+    pick("jmnoamobil1", {0});
+    const QList<ListItem> items = form->recipients().items();
+    EXPECT_EQ(items, QList<ListItem>({{QStringLiteral("NOVÁK = 601234567"), true},
+                                      {QStringLiteral("Bílý = 1234"), false},
+                                      {QStringLiteral("Adámková = 777000002"), true}}));
+}
+
+TEST_F(RecipientSourcesTest, TheSortFlagCarriesOverToTheNextOpening)
+{
+    givenHostTables(true);
+    QStringList first;
+    dialogs.onModal = [&](QDialog& dialog) {
+        auto& picker = static_cast<Tseznamf&>(dialog);
+        picker.seznamjvdbgridTitleClick(1);  // the first click of the run: ascending
+        first.append(picker.grid()->model()->index(0, 1).data().toString());
+    };
+    child<QAction>("jmnoatelefon1")->trigger();
+    dialogs.onModal = [&](QDialog& dialog) {
+        auto& picker = static_cast<Tseznamf&>(dialog);
+        picker.seznamjvdbgridTitleClick(1);  // the second: descending
+        first.append(picker.grid()->model()->index(0, 1).data().toString());
+    };
+    child<QAction>("jmnoatelefon1")->trigger();
+    EXPECT_EQ(first, QStringList({"12 34", "601 234/567"}));
+}
+
+}  // namespace
