@@ -7,6 +7,7 @@
 #include "recipients/ui/Tseznamf.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QSqlDatabase>
@@ -128,6 +129,35 @@ TEST_F(RecipientSourcesTest, TheSortFlagCarriesOverToTheNextOpening)
     };
     child<QAction>("jmnoatelefon1")->trigger();
     EXPECT_EQ(first, QStringList({"12 34", "601 234/567"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RecipientSourcesTest, PickerLayoutComesFromTheLayoutFileAndGoesBackToIt)
+{
+    givenHostTables(true);
+    folder.write("smsgrids.ini",
+                 "[seznamf\\Tseznamf]\r\nseznamqphone=0,10,1\r\nseznamqname=1,5,0\r\n");
+    int phonePlace = -1;
+    int nameWidth = -1;
+    int character = 0;
+    dialogs.onModal = [&](QDialog& dialog) {
+        QTableView* grid = static_cast<Tseznamf&>(dialog).grid();
+        phonePlace = grid->horizontalHeader()->visualIndex(1);
+        nameWidth = grid->horizontalHeader()->sectionSize(0);
+        character = grid->fontMetrics().averageCharWidth();
+        grid->horizontalHeader()->resizeSection(1, 12 * character);
+    };
+    child<QAction>("jmnoatelefon1")->trigger();
+    EXPECT_EQ(phonePlace, 0);
+    EXPECT_EQ(nameWidth, 5 * character);
+    // Hidden: written back, the flag of the visible column included.
+    const QString text = QString::fromUtf8(folder.read("smsgrids.ini"));
+    EXPECT_TRUE(text.contains("seznamqname=1,5,1\r\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("seznamqphone=0,12,1\r\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("[seznamf]\r\n")) << text.toStdString();
 }
 
 }  // namespace

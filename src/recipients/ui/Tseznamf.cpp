@@ -1,5 +1,8 @@
 #include "recipients/ui/Tseznamf.h"
 
+#include "history/LayoutFile.h"
+#include "history/WindowPlacement.h"
+#include "history/ui/FormPlacement.h"
 #include "store/SqlErrorText.h"
 #include "util/Error.h"
 
@@ -9,13 +12,18 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace zuvelo {
 namespace {
 
 constexpr QSize kClientArea(342, 537);
+const QLatin1StringView kFormSection("seznamf");
+const QLatin1StringView kGridSection("seznamf\\Tseznamf");
+const QLatin1StringView kKeyPrefix("seznamq");
 constexpr int kRowHeight = 17;
 constexpr int kWidestColumn = 160;
 
@@ -77,6 +85,73 @@ QList<QSqlRecord> Tseznamf::selectedRecords() const
         records.append(m_seznamq->record(m_sorted->mapToSource(m_sorted->index(row, 0)).row()));
     }
     return records;
+}
+
+void Tseznamf::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    readLayout();
+}
+
+void Tseznamf::hideEvent(QHideEvent* event)
+{
+    storeLayout();
+    QDialog::hideEvent(event);
+}
+
+void Tseznamf::readLayout()
+{
+    LayoutFile file(LayoutFile::defaultPath());
+    file.load();
+    if (!m_placed) {
+        m_placed = true;
+        if (const std::optional<WindowPlacement> placement =
+                WindowPlacement::read(file, kFormSection)) {
+            FormPlacement::apply(*this, *placement);
+        }
+    }
+    // Only the place and the width come back; the visible flag is written, not read.
+    QHeaderView* header = m_grid->horizontalHeader();
+    const int character = std::max(1, m_grid->fontMetrics().averageCharWidth());
+    QList<std::pair<int, int>> places;  // place, column
+    for (int column = 0; column < m_seznamq->columnCount(); ++column) {
+        const QString field = m_seznamq->record().fieldName(column);
+        const std::optional<QString> entry = file.value(kGridSection, kKeyPrefix + field);
+        const QStringList parts = entry ? entry->split(QLatin1Char(',')) : QStringList();
+        bool placeOk = false;
+        bool widthOk = false;
+        const int place = parts.value(0).toInt(&placeOk);
+        const int width = parts.value(1).toInt(&widthOk);
+        if (widthOk && width > 0) {
+            header->resizeSection(column, std::min(width * character, kWidestColumn));
+        }
+        if (placeOk) {
+            places.append({place, column});
+        }
+    }
+    std::sort(places.begin(), places.end());
+    for (const auto& [place, column] : places) {
+        const int to = std::clamp(place, 0, header->count() - 1);
+        header->moveSection(header->visualIndex(column), to);
+    }
+}
+
+void Tseznamf::storeLayout()
+{
+    LayoutFile file(LayoutFile::defaultPath());
+    file.load();
+    FormPlacement::capture(*this).write(file, kFormSection);
+    file.eraseSection(kGridSection);
+    QHeaderView* header = m_grid->horizontalHeader();
+    const int character = std::max(1, m_grid->fontMetrics().averageCharWidth());
+    for (int column = 0; column < m_seznamq->columnCount(); ++column) {
+        file.setValue(kGridSection, kKeyPrefix + m_seznamq->record().fieldName(column),
+                      QStringLiteral("%1,%2,%3")
+                          .arg(header->visualIndex(column))
+                          .arg(header->sectionSize(column) / character)
+                          .arg(header->isSectionHidden(column) ? 0 : 1));
+    }
+    file.save();  // a folder that cannot be written keeps the layout of this run only
 }
 
 void Tseznamf::seznamjvdbgridTitleClick(int column)

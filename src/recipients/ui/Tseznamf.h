@@ -32,12 +32,22 @@ public:
     // A click on a column title: the rows fetched so far sorted on it, the direction flipped.
     void seznamjvdbgridTitleClick(int column);
 
+protected:
+    // Shown: the layout file is read again, the placement restored the first time in a run and
+    // the fields' places and widths every time. Hidden: both are written and the file flushed.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
+    void readLayout();
+    void storeLayout();
+
     bool& m_sortAscending;
     QSqlQueryModel* m_seznamq;
     QSortFilterProxyModel* m_sorted;
     QTableView* m_grid;
     QAction* m_pidat1;
+    bool m_placed = false;
 };
 
 }  // namespace zuvelo
