@@ -52,6 +52,40 @@ TEST_F(RecipientFiles, ASavedListLoadsWithItsCheckMarks)
     EXPECT_TRUE(list().items().isEmpty());
 }
 
+// A list written by another program: three records, the second unchecked, Czech names.
+TEST_F(RecipientFiles, AListFromAnotherProgramLoadsAndSavesToTheSameBytes)
+{
+    const auto record = [](char check, const QString& text) {
+        const QByteArray utf8 = text.toUtf8();
+        QByteArray bytes("\0\xAA\xBB\xCC", 4);  // reserved bytes hold anything
+        bytes[0] = check;
+        const quint32 length = static_cast<quint32>(utf8.size());
+        for (int i = 0; i < 4; ++i) {
+            bytes.append(static_cast<char>((length >> (8 * i)) & 0xFF));
+        }
+        return bytes + utf8;
+    };
+    const QByteArray written = record(1, QStringLiteral("Jiří Černý = 601234567")) +
+                               record(0, QStringLiteral("Šárka = 777000002")) +
+                               record(1, QStringLiteral("Ůlehla = +420777000003"));
+    folder.write("cizi.sez", written);
+    dialogs.nextFileName(folder.file("cizi.sez"));
+    trigger("nastseznampjemc1");
+    EXPECT_EQ(list().items(), QList<ListItem>({{QStringLiteral("Jiří Černý = 601234567"), true},
+                                               {QStringLiteral("Šárka = 777000002"), false},
+                                               {QStringLiteral("Ůlehla = +420777000003"), true}}));
+    dialogs.nextFileName(folder.file("znovu.sez"));
+    trigger("uloitseznampjemc1");
+    // The same records; the reserved bytes are written as zeros.
+    QByteArray expected = written;
+    for (qsizetype at = 0; at < expected.size();) {
+        expected[at + 1] = expected[at + 2] = expected[at + 3] = '\0';
+        const auto length = static_cast<unsigned char>(expected[at + 4]);
+        at += 8 + length;
+    }
+    EXPECT_EQ(folder.read("znovu.sez"), expected);
+}
+
 TEST_F(RecipientFiles, AnExportedTextImportsWithChecksByNumberAndTwiceDoubles)
 {
     list().add(QStringLiteral("Jan Novák"), "601234567");

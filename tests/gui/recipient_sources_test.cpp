@@ -32,7 +32,8 @@ protected:
             ASSERT_TRUE(query.exec("create table zakaznici(jmeno text, telefon text, mobil text)"));
             ASSERT_TRUE(
                 query.exec("insert into zakaznici values('Novák','601 234/567',''),"
-                           "('Adámková','','777000002'),('Bílý','12 34','777000003')"));
+                           "('Adámková','','777000002'),('Bílý','12 34','777000003'),"
+                           "('Černý','+420 777\\000 004','')"));
             if (orders) {
                 ASSERT_TRUE(
                     query.exec("create table opravy(zakaznikjmeno text, zakaznikkontakt "
@@ -79,7 +80,7 @@ TEST_F(RecipientSourcesTest, HostSourcesFillThePickerWithTheirStatementsRows)
     EXPECT_TRUE(child<QAction>("zezakazek")->isEnabled());
     QStringList phone;
     pick("jmnoatelefon1", {}, &phone);
-    EXPECT_EQ(phone, QStringList({"Bílý|12 34", "Novák|601 234/567"}));
+    EXPECT_EQ(phone, QStringList({"Bílý|12 34", "Novák|601 234/567", "Černý|+420 777\\000 004"}));
     QStringList orders;
     pick("zezakazek", {}, &orders);
     EXPECT_EQ(orders, QStringList({"Eva|777000009", "Novák|601234567"}));
@@ -102,13 +103,14 @@ TEST_F(RecipientSourcesTest, PickedRowsAreCleanedAndAddedOnce)
 {
     givenHostTables(true);
     form->recipients().appendItem(QStringLiteral("NOVÁK = 601234567"), true);
-    // Bílý (a short number), Novák (cleaned; already in the list, whatever the case), and the
-    // mobile source's Adámková.
-    pick("jmnoatelefon1", {0, 1});
+    // Three rows: Bílý (a short number, unchecked), Novák (cleaned, already in the list whatever
+    // the case) and Černý (a backslash and spaces removed); then the mobile source's Adámková.
+    pick("jmnoatelefon1", {0, 1, 2});
     pick("jmnoamobil1", {0});
     const QList<ListItem> items = form->recipients().items();
     EXPECT_EQ(items, QList<ListItem>({{QStringLiteral("NOVÁK = 601234567"), true},
                                       {QStringLiteral("Bílý = 1234"), false},
+                                      {QStringLiteral("Černý = +420777000004"), true},
                                       {QStringLiteral("Adámková = 777000002"), true}}));
 }
 
@@ -128,7 +130,7 @@ TEST_F(RecipientSourcesTest, TheSortFlagCarriesOverToTheNextOpening)
         first.append(picker.grid()->model()->index(0, 1).data().toString());
     };
     child<QAction>("jmnoatelefon1")->trigger();
-    EXPECT_EQ(first, QStringList({"12 34", "601 234/567"}));
+    EXPECT_EQ(first, QStringList({"+420 777\\000 004", "601 234/567"}));
 }
 
 }  // namespace

@@ -44,6 +44,9 @@ TEST(RecipientListFile, ReadingRuleForOddRecords)
         // A length beyond the end adds nothing; reading goes on right after the head.
         {"LengthBeyondTheEnd", record(1, 100, "") + record(0, 2, "ok"), {{"ok", false}}},
         {"AClaimOfTwoGigabytes", record(1, 0x7fffffff, "zbytek"), {}},
+        {"LastRecordClaimsMoreThanRemains",
+         record(0, 2, "ok") + record(1, 50, "kus"),
+         {{"ok", false}}},
         {"TailShorterThanAHead", record(1, 1, "a") + QByteArray("\x01\x02\x03", 3), {{"a", true}}},
     };
     for (const auto& row : rows) {
@@ -68,6 +71,7 @@ TEST(RecipientListFile, RandomBytesEndWithoutACrash)
 TEST(RecipientTextFile, LinesInEveryEncodingAndLineEnd)
 {
     QStringEncoder utf16le(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    QStringEncoder utf16be(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom);
     const struct
     {
         const char* name;
@@ -77,7 +81,9 @@ TEST(RecipientTextFile, LinesInEveryEncodingAndLineEnd)
         {"WrittenByTheExport",
          encodeRecipientText({"Jan Novák = 601234567", "", "x"}),
          {"Jan Novák = 601234567", "", "x"}},
-        {"Utf16WithItsMark", utf16le(QStringLiteral("Žofie = 1\r\n2")), {"Žofie = 1", "2"}},
+        {"Utf16LeWithItsMark", utf16le(QStringLiteral("Žofie = 1\r\n2")), {"Žofie = 1", "2"}},
+        {"Utf16BeWithItsMark", utf16be(QStringLiteral("Žofie = 1\n2")), {"Žofie = 1", "2"}},
+        {"InvalidUtf8ReadAsAnsi", QByteArray("\xC3\x28\r\n"), {QStringLiteral("Ă(")}},
         {"NoMarkAnsi", QByteArray("\x8Elu\x9Dou\xE8k\xFD\n"), {"Žluťoučký"}},
         {"MixedLineEnds", QByteArray("a\rb\nc\r\nd"), {"a", "b", "c", "d"}},
         {"NulBytes", QByteArray("a\0b\r\n", 5), {QString::fromLatin1("a\0b", 3)}},
