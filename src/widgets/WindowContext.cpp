@@ -7,6 +7,8 @@
 #include "util/ProgramFolder.h"
 #include "widgets/Dialogs.h"
 
+#include <QCoreApplication>
+
 namespace zuvelo {
 
 WindowContext::WindowContext(Dialogs& dialogs, ThreadSlots& threads, HistoryDatabase& history,
@@ -45,6 +47,11 @@ GatewayClient WindowContext::gateway(bool interactive)
 QSqlDatabase WindowContext::database() const
 {
     return m_history.database();
+}
+
+void WindowContext::generalError(const QString& text)
+{
+    m_notifier.message(QCoreApplication::applicationName(), text, BoxIcon::Error);
 }
 
 QString WindowContext::programFolder() const

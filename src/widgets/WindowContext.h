@@ -78,6 +78,9 @@ public:
     // take it now. Returns the rows written.
     int flushJournal();
     Notifier& notifier() { return m_notifier; }
+    // The application's general error report: a box with the error's text and the program's
+    // name as its caption, for failures no catalogue text names.
+    void generalError(const QString& text);
     ThreadSlots& threads() const { return m_threads; }
     const Clock& clock() const { return m_clock; }
     QString programFolder() const;

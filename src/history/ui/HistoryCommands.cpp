@@ -49,11 +49,6 @@ HistoryCommands::HistoryCommands(WindowContext& context, QWidget& window, Histor
             &HistoryCommands::odstranitzznam1Click);
 }
 
-void HistoryCommands::generalError(const QString& text)
-{
-    m_context.notifier().message(QCoreApplication::applicationName(), text, BoxIcon::Error);
-}
-
 void HistoryCommands::exportcsv(HistoryGrid grid)
 {
     if (!m_grids.currentRecord(grid)) {
@@ -73,7 +68,7 @@ void HistoryCommands::exportcsv(HistoryGrid grid)
             exportRows(m_context.database(), statement, line);
         });
     } catch (const Error& error) {
-        generalError(error.text());
+        m_context.generalError(error.text());
     }
 }
 
@@ -83,7 +78,7 @@ void HistoryCommands::cenavechzprv1Click()
     try {
         sum = historytables::sumOfPrices(m_context.database());
     } catch (const Error& error) {
-        generalError(error.text());
+        m_context.generalError(error.text());
         return;
     }
     m_context.notifier().message(dmText(Txt::InformationCaption),
@@ -121,7 +116,7 @@ void HistoryCommands::odpovdt1Click()
     try {
         name = historytables::nameLikePhone(m_context.database(), sender);
     } catch (const Error& error) {
-        generalError(error.text());
+        m_context.generalError(error.text());
         return;
     }
     toComposeTab(sender, name, QString());
@@ -138,7 +133,7 @@ void HistoryCommands::odstranitzznam1Click()
         historytables::deleteOutgoing(m_context.database(),
                                       row->value(QStringLiteral("id")).toLongLong());
     } catch (const Error& error) {
-        generalError(error.text());
+        m_context.generalError(error.text());
         return;
     }
     m_grids.reopenAtFirstRow(HistoryGrid::Outgoing);

@@ -35,7 +35,6 @@ public:
 
 private:
     void toComposeTab(const QString& phone, const QString& name, const QString& sms);
-    void generalError(const QString& text);
 
     WindowContext& m_context;
     HistoryGrids& m_grids;

@@ -34,11 +34,6 @@ HistoryViews::HistoryViews(WindowContext& context, QWidget& window, HistoryGrids
     }
 }
 
-void HistoryViews::generalError(const QString& text)
-{
-    m_context.notifier().message(QCoreApplication::applicationName(), text, BoxIcon::Error);
-}
-
 void HistoryViews::zobrazitzpravu(HistoryGrid grid)
 {
     if (const auto row = m_grids.currentRecord(grid)) {
@@ -74,7 +69,7 @@ void HistoryViews::zobrazkonverzaci(const QString& number)
     try {
         openViewFile(conversationLines(m_context.database(), number));
     } catch (const Error& error) {
-        generalError(error.text());
+        m_context.generalError(error.text());
     }
 }
 
@@ -87,7 +82,7 @@ void HistoryViews::openViewFile(const QStringList& lines)
     try {
         path = writeViewFile(tempfolder(), m_context.clock().now(), lines);
     } catch (const Error& error) {
-        generalError(error.text());
+        m_context.generalError(error.text());
         return;
     }
     if (QFileInfo::exists(path)) {

@@ -33,7 +33,6 @@ public:
 private:
     // Written into the temporary folder under the moment's name and opened, when not empty.
     void openViewFile(const QStringList& lines);
-    void generalError(const QString& text);
 
     WindowContext& m_context;
     HistoryGrids& m_grids;

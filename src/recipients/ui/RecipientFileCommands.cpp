@@ -42,26 +42,27 @@ RecipientFileCommands::RecipientFileCommands(WindowContext& context, QWidget& wi
             &RecipientFileCommands::importcsv1Click);
 }
 
-void RecipientFileCommands::generalError(const QString& text)
-{
-    m_context.notifier().message(QCoreApplication::applicationName(), text, BoxIcon::Error);
-}
-
-void RecipientFileCommands::uloitseznampjemc1Click()
+void RecipientFileCommands::save(const FileDialogRequest& request,
+                                 const std::function<QByteArray(const QList<ListItem>&)>& encode)
 {
     const QList<ListItem> items = m_list.items();
     if (items.isEmpty()) {
         return;
     }
-    const QString path = m_context.dialogs().saveFileName(listFile());
+    const QString path = m_context.dialogs().saveFileName(request);
     if (path.isEmpty()) {
         return;
     }
     try {
-        writeListFile(path, encodeRecipientList(items));
+        writeListFile(path, encode(items));
     } catch (const Error& error) {
-        generalError(error.text());
+        m_context.generalError(error.text());
     }
+}
+
+void RecipientFileCommands::uloitseznampjemc1Click()
+{
+    save(listFile(), encodeRecipientList);
 }
 
 void RecipientFileCommands::nastseznampjemc1Click()
@@ -75,7 +76,7 @@ void RecipientFileCommands::nastseznampjemc1Click()
                 m_list.appendItem(item.text, item.checked);
             }
         } catch (const Error& error) {
-            generalError(error.text());
+            m_context.generalError(error.text());
         }
     }
     emit m_list.recountWanted();  // confirmed or not
@@ -83,23 +84,13 @@ void RecipientFileCommands::nastseznampjemc1Click()
 
 void RecipientFileCommands::exportcsv3Click()
 {
-    const QList<ListItem> items = m_list.items();
-    if (items.isEmpty()) {
-        return;
-    }
-    const QString path = m_context.dialogs().saveFileName(textFile());
-    if (path.isEmpty()) {
-        return;
-    }
-    QStringList texts;
-    for (const ListItem& item : items) {
-        texts.append(item.text);
-    }
-    try {
-        writeListFile(path, encodeRecipientText(texts));
-    } catch (const Error& error) {
-        generalError(error.text());
-    }
+    save(textFile(), [](const QList<ListItem>& items) {
+        QStringList texts;
+        for (const ListItem& item : items) {
+            texts.append(item.text);
+        }
+        return encodeRecipientText(texts);
+    });
 }
 
 void RecipientFileCommands::importcsv1Click()
@@ -113,7 +104,7 @@ void RecipientFileCommands::importcsv1Click()
             m_list.appendItem(line, importedChecked(line));
         }
     } catch (const Error& error) {
-        generalError(error.text());
+        m_context.generalError(error.text());
     }
 }
 

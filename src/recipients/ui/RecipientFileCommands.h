@@ -1,6 +1,10 @@
 #pragma once
 
+#include "recipients/SezFile.h"
+#include "widgets/Dialogs.h"
+
 #include <QObject>
+#include <functional>
 
 class QWidget;
 
@@ -26,7 +30,9 @@ public:
     void importcsv1Click();
 
 private:
-    void generalError(const QString& text);
+    // Writes the list through the save dialog; an empty list writes nothing.
+    void save(const FileDialogRequest& request,
+              const std::function<QByteArray(const QList<ListItem>&)>& encode);
 
     WindowContext& m_context;
     RecipientList& m_list;

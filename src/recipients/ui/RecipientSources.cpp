@@ -48,8 +48,7 @@ void RecipientSources::showSource(RecipientSource source)
     try {
         m_seznamf->open(m_context.database(), historytables::recipientSourceStatement(source));
     } catch (const Error& error) {
-        m_context.notifier().message(QCoreApplication::applicationName(), error.text(),
-                                     BoxIcon::Error);
+        m_context.generalError(error.text());
         return;
     }
     m_context.dialogs().runModal(*m_seznamf);
