@@ -19,24 +19,23 @@
 #include "util/Clock.h"
 #include "util/Dm.h"
 #include "util/Error.h"
+#include "util/EventWait.h"
 #include "util/ExecutableNames.h"
-#include "util/Launch.h"
 #include "util/ProgramFolder.h"
 #include "util/Trim.h"
 #include "util/VersionText.h"
 #include "widgets/ColorMarker.h"
 #include "widgets/LanguageApplier.h"
 #include "widgets/ReleaseWatcher.h"
+#include "widgets/WebLink.h"
 #include "widgets/WidgetDialogs.h"
 #include "widgets/WindowContext.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QSqlQueryModel>
 #include <QStatusBar>
@@ -208,31 +207,13 @@ void TForm1::connectHandlers()
             [this] { m_grids->chooseColumns(HistoryGrid::Incoming); });
     connect(ui.Button2, &QAbstractButton::clicked, ui.jakekoliva, &QAction::trigger);
     connect(ui.overitab, &QAbstractButton::clicked, ui.overeniverzea, &QAction::trigger);
-    for (QWidget* link :
-         {static_cast<QWidget*>(m_ui->registrovatl), static_cast<QWidget*>(m_ui->Image1),
-          static_cast<QWidget*>(m_ui->adroprogramul), static_cast<QWidget*>(m_ui->Image2)}) {
-        link->installEventFilter(this);
-        link->setCursor(Qt::PointingHandCursor);
-    }
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        if (watched == m_ui->registrovatl || watched == m_ui->Image1) {
-            launchfile(QStringLiteral("%1?prov_user=%2")
-                           .arg(QLatin1String(kGatewaySignUpPage))
-                           .arg(kAffiliateNumber),
-                       QString(), QString());
-            return true;
-        }
-        if (watched == m_ui->adroprogramul || watched == m_ui->Image2) {
-            launchfile(QLatin1String(kMakerWebSite), QString(), QString());
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
+    const QString signUp = QStringLiteral("%1?prov_user=%2")
+                               .arg(QLatin1String(kGatewaySignUpPage))
+                               .arg(kAffiliateNumber);
+    WebLink::attach(m_ui->registrovatl, signUp);
+    WebLink::attach(m_ui->Image1, signUp);
+    WebLink::attach(m_ui->adroprogramul, QLatin1String(kMakerWebSite));
+    WebLink::attach(m_ui->Image2, QLatin1String(kMakerWebSite));
 }
 
 void TForm1::fillLanguages()
@@ -328,10 +309,8 @@ TForm1::Outcome TForm1::FormCreate()
     return Outcome::Run;
 }
 
-void TForm1::runReplacement()
-{
-    // The second run of an update is installed by the update subsystem.
-}
+// The update subsystem installs a new version in its second run, and checks for one.
+void TForm1::runReplacement() {}
 
 OpenOutcome TForm1::openHistoryDatabase()
 {
@@ -381,10 +360,7 @@ void TForm1::recoverJournal()
     }
 }
 
-void TForm1::startVersionCheck()
-{
-    // The update check worker is started by the update subsystem.
-}
+void TForm1::startVersionCheck() {}
 
 void TForm1::applyCommandLine()
 {
@@ -615,23 +591,7 @@ bool TForm1::workRunning() const
 bool TForm1::waitForWorkers(std::chrono::milliseconds grace)
 {
     // Keep serving events: a worker in a blocking hand-over finishes only while we do.
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
-        if (!workRunning()) {
-            loop.quit();
-        }
-    });
-    if (!workRunning()) {
-        return true;
-    }
-    deadline.start(grace);
-    poll.start(20);
-    loop.exec();
-    return !workRunning();
+    return serveEventsWhile([this] { return workRunning(); }, grace);
 }
 
 }  // namespace zuvelo
