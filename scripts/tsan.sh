@@ -5,7 +5,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build-tsan"
 "$top/scripts/setup.sh" --tests
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUVELO_SANITIZE=thread >/dev/null
-suites=(gui_tracking_test gui_credit_test gui_soak_test gui_frame_test unit_gateway_incoming_test
+suites=(gui_tracking_test gui_credit_test gui_soak_test gui_frame_test gui_compose_test
+        unit_gateway_incoming_test
         unit_gateway_delivery_test)
 cmake --build "$build" -j "$(nproc)" --target gateway-sim "${suites[@]}"
 export QT_QPA_PLATFORM=offscreen

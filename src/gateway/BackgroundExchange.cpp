@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QThread>
+#include <atomic>
 #include <exception>
 #include <memory>
 
@@ -12,6 +13,9 @@ struct Outcome
 {
     QByteArray result;
     std::exception_ptr error;
+    // Released by the worker after the result, acquired before it is read: the hand-over in
+    // the language's own terms, which the thread checks can follow.
+    std::atomic<bool> done{false};
 };
 
 }  // namespace
@@ -31,6 +35,7 @@ QByteArray BackgroundExchange::run(std::function<QByteArray()> job)
         } catch (...) {
             outcome->error = std::current_exception();
         }
+        outcome->done.store(true, std::memory_order_release);
     }));
     QEventLoop loop;
     QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
@@ -46,6 +51,7 @@ QByteArray BackgroundExchange::run(std::function<QByteArray()> job)
         throw Abandoned();
     }
     thread->wait();
+    outcome->done.load(std::memory_order_acquire);
     if (outcome->error) {
         std::rethrow_exception(outcome->error);
     }

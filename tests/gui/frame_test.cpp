@@ -551,6 +551,7 @@ TEST_F(Frame, HiddenStartThatStopsShowsTheWindow)
     makeForm({"neviditelny"});
     ASSERT_EQ(form->FormCreate(), TForm1::Outcome::Run);
     EXPECT_FALSE(form->showsAtStart());
+    finishWorkers();
     form.reset();
 
     // A history whose rows cannot be read: the grid's statement fails and start-up stops.
@@ -591,6 +592,7 @@ TEST_F(Frame, WindowGoesWithTheFocusInTheLoginGroup)
     QApplication::setActiveWindow(form.get());
     child<QLineEdit>("jmenole")->setFocus();
     QCoreApplication::processEvents();
+    finishWorkers();
     form.reset();  // the focus moves while the controls go; no handler may run on them
     SUCCEED();
 }
