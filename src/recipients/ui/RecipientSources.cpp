@@ -10,7 +10,6 @@
 #include "widgets/WindowContext.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QWidget>
 
 namespace zuvelo {

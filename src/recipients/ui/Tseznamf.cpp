@@ -114,8 +114,9 @@ void Tseznamf::readLayout()
     QHeaderView* header = m_grid->horizontalHeader();
     const int character = std::max(1, m_grid->fontMetrics().averageCharWidth());
     QList<std::pair<int, int>> places;  // place, column
-    for (int column = 0; column < m_seznamq->columnCount(); ++column) {
-        const QString field = m_seznamq->record().fieldName(column);
+    const QSqlRecord fields = m_seznamq->record();
+    for (int column = 0; column < fields.count(); ++column) {
+        const QString field = fields.fieldName(column);
         const std::optional<QString> entry = file.value(kGridSection, kKeyPrefix + field);
         const QStringList parts = entry ? entry->split(QLatin1Char(',')) : QStringList();
         bool placeOk = false;
@@ -144,8 +145,9 @@ void Tseznamf::storeLayout()
     file.eraseSection(kGridSection);
     QHeaderView* header = m_grid->horizontalHeader();
     const int character = std::max(1, m_grid->fontMetrics().averageCharWidth());
-    for (int column = 0; column < m_seznamq->columnCount(); ++column) {
-        file.setValue(kGridSection, kKeyPrefix + m_seznamq->record().fieldName(column),
+    const QSqlRecord fields = m_seznamq->record();
+    for (int column = 0; column < fields.count(); ++column) {
+        file.setValue(kGridSection, kKeyPrefix + fields.fieldName(column),
                       QStringLiteral("%1,%2,%3")
                           .arg(header->visualIndex(column))
                           .arg(header->sectionSize(column) / character)
