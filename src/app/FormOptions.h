@@ -17,6 +17,7 @@ struct FormOptions
 {
     QStringList arguments;   // without the program's own path
     QString executableName;  // the running file's name, for the update's second run
+    QString executablePath;  // the running file, which an update copies and replaces
     Intervals intervals;
     Dialogs* dialogs = nullptr;    // none: the window's own boxes, dialogs and status bar
     const Clock* clock = nullptr;  // none: the system's clock

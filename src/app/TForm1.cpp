@@ -15,6 +15,8 @@
 #include "recipients/ui/RecipientSources.h"
 #include "store/DatabaseKind.h"
 #include "ui_TForm1.h"
+#include "update/UpdateService.h"
+#include "update/ui/UpdateCommands.h"
 #include "util/Addresses.h"
 #include "util/Clock.h"
 #include "util/Dm.h"
@@ -155,6 +157,11 @@ void TForm1::buildComponents()
     m_views = std::make_unique<HistoryViews>(*m_context, *this, *m_grids);
     m_commands = std::make_unique<HistoryCommands>(*m_context, *this, *m_grids);
     m_console = std::make_unique<SqlConsole>(*m_context, *this, *m_grids);
+    m_update = std::make_unique<UpdateCommands>(*m_context, *this,
+                                                m_options.executablePath.isEmpty()
+                                                    ? QCoreApplication::applicationFilePath()
+                                                    : m_options.executablePath);
+    connect(m_update.get(), &UpdateCommands::closeWanted, this, &QWidget::close);
 
     HistoryGrids* grids = m_grids.get();
     const auto reopenOutgoing = [grids] { grids->reopen(HistoryGrid::Outgoing); };
@@ -199,8 +206,6 @@ void TForm1::connectHandlers()
         connect(marker, &ColorMarker::released, this,
                 [this, marker] { colorMarkerReleased(marker); });
     }
-    connect(ui.jakekoliva, &QAction::triggered, this, &TForm1::jakekolivaExecute);
-    connect(ui.overeniverzea, &QAction::triggered, this, &TForm1::overeniverzeaExecute);
     connect(ui.vbrsloupc1, &QAction::triggered, this,
             [this] { m_grids->chooseColumns(HistoryGrid::Outgoing); });
     connect(ui.vbrsloupc2, &QAction::triggered, this,
@@ -244,7 +249,7 @@ TForm1::Outcome TForm1::FormCreate()
 {
     // A run under the update's file name only installs the new version.
     if (m_options.executableName == kUpdateExecutable) {
-        runReplacement();
+        m_update->runReplacement(m_options.intervals);
         return Outcome::EndProgram;
     }
     // A leftover update copy goes; if it cannot, the next start tries again.
@@ -256,6 +261,7 @@ TForm1::Outcome TForm1::FormCreate()
     m_store = m_settingsFile.read();
     m_binder.nactiini(m_store);
     m_context->setGatewayConfig(GatewayConfig::fromSettings(m_store));
+    m_update->setConfig(UpdateService::configFromSettings(m_store));
     applyTrayOption();
 
     // Terms of use, until they are accepted once.
@@ -290,7 +296,7 @@ TForm1::Outcome TForm1::FormCreate()
         m_gatewayWork->startCreditCheck();
     }
     if (m_ui->noveverzechb->isChecked()) {
-        startVersionCheck();
+        m_update->startVersionCheck();
     }
     applyCommandLine();
     // The first poll comes one interval after start-up.
@@ -308,9 +314,6 @@ TForm1::Outcome TForm1::FormCreate()
     smstsShow();
     return Outcome::Run;
 }
-
-// The update subsystem installs a new version in its second run, and checks for one.
-void TForm1::runReplacement() {}
 
 OpenOutcome TForm1::openHistoryDatabase()
 {
@@ -360,8 +363,6 @@ void TForm1::recoverJournal()
     }
 }
 
-void TForm1::startVersionCheck() {}
-
 void TForm1::applyCommandLine()
 {
     if (!m_commandLine.phone.isEmpty()) {
@@ -384,17 +385,8 @@ void TForm1::branajvgbExit()
 {
     m_ui->jmenole->setText(trimControls(m_ui->jmenole->text()));
     m_ui->heslole->setText(trimControls(m_ui->heslole->text()));
-    if (m_ui->jmenole->text().isEmpty() || m_ui->heslole->text().isEmpty()) {
-        return;
-    }
-    if (m_ui->deliverychb->isChecked() && !m_deliverytimer->isActive()) {
-        m_deliverytimer->start();
-    }
-    if (m_ui->incomingchb->isChecked() && !m_incomingtimer->isActive()) {
-        m_incomingtimer->start();
-    }
-    if (m_ui->kreditchb->isChecked() && m_context->backgroundwork()) {
-        m_gatewayWork->startCreditCheck();
+    if (!m_ui->jmenole->text().isEmpty() && !m_ui->heslole->text().isEmpty()) {
+        m_gatewayWork->loginEntered(m_ui->kreditchb->isChecked());
     }
 }
 
@@ -446,7 +438,10 @@ void TForm1::smstsShow()
     m_compose->smstsShow();
 }
 
-void TForm1::oprogramutsShow() {}
+void TForm1::oprogramutsShow()
+{
+    m_update->oprogramutsShow();
+}
 
 void TForm1::phoneleExit()
 {
@@ -543,8 +538,16 @@ void TForm1::zobrazitsqltsExecute()
 {
     m_console->zobrazitsqltsExecute();
 }
-void TForm1::jakekolivaExecute() {}
-void TForm1::overeniverzeaExecute() {}
+
+void TForm1::jakekolivaExecute()
+{
+    m_gatewayWork->jakekolivaExecute();
+}
+
+void TForm1::overeniverzeaExecute()
+{
+    m_update->overeniverzeaExecute();
+}
 
 // ---- shutdown ---------------------------------------------------------------------------
 

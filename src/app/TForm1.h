@@ -29,6 +29,7 @@ class HistoryCommands;
 class HistoryGrids;
 class HistoryViews;
 class SqlConsole;
+class UpdateCommands;
 class PopupMenus;
 class RecipientFileCommands;
 class RecipientList;
@@ -126,10 +127,8 @@ private:
     void showPassword();
 
     // Start-up stages that other subsystems fill.
-    void runReplacement();
     OpenOutcome openHistoryDatabase();
     void recoverJournal();
-    void startVersionCheck();
     void applyCommandLine();
 
     // Workers or an interactive exchange still running.
@@ -166,6 +165,7 @@ private:
     std::unique_ptr<HistoryViews> m_views;
     std::unique_ptr<HistoryCommands> m_commands;
     std::unique_ptr<SqlConsole> m_console;
+    std::unique_ptr<UpdateCommands> m_update;
     // Destroyed first: a worker still running is let go before anything it may point at.
     ThreadSlots m_threads;
 };

@@ -19,7 +19,8 @@ int main(int argc, char** argv)
 
     zuvelo::FormOptions options;
     options.arguments = QCoreApplication::arguments().mid(1);
-    options.executableName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    options.executablePath = QCoreApplication::applicationFilePath();
+    options.executableName = QFileInfo(options.executablePath).fileName();
     zuvelo::TForm1 form(std::move(options));
     const zuvelo::TForm1::Outcome outcome = form.FormCreate();
 

@@ -6,9 +6,8 @@
 
 namespace zuvelo {
 
-GatewayConfig GatewayConfig::fromSettings(const SettingsStore& store)
+GatewayConfig GatewayConfig::fromSettings(const SettingsStore& store, const QString& section)
 {
-    const QString section = QStringLiteral("gateway");
     GatewayConfig config;
     const QString url = store.value(section, QStringLiteral("url")).trimmed();
     if (!url.isEmpty()) {

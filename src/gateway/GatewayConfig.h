@@ -21,9 +21,12 @@ struct GatewayConfig
     std::chrono::milliseconds connectTimeout{15000};
     std::chrono::milliseconds totalTimeout{60000};
     std::size_t maxReplyBytes = kDefaultMaxReplyBytes;
+    QString peer{QStringLiteral("gateway")};  // how failure texts name the server
 
-    // Section "gateway", keys "url" and "cafile"; missing or empty keys keep the defaults.
-    static GatewayConfig fromSettings(const SettingsStore& store);
+    // Keys "url", "cafile" and "timeout" of the section ("gateway" for the gateway itself);
+    // missing, empty or nonsense keys keep the defaults.
+    static GatewayConfig fromSettings(const SettingsStore& store,
+                                      const QString& section = QStringLiteral("gateway"));
 };
 
 }  // namespace zuvelo

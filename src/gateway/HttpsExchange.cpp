@@ -6,6 +6,7 @@
 #include "util/Error.h"
 
 #include <QFile>
+#include <QIODevice>
 
 namespace zuvelo {
 namespace {
@@ -13,25 +14,47 @@ namespace {
 struct Sink
 {
     QByteArray body;
+    QIODevice* target = nullptr;  // a download's file instead of `body`
+    std::size_t received = 0;
     std::size_t cap = 0;
     bool overflow = false;
+    bool writeFailed = false;
 };
 
 size_t collect(char* data, size_t size, size_t count, void* target)
 {
     auto* const sink = static_cast<Sink*>(target);
     const size_t bytes = size * count;
-    if (static_cast<std::size_t>(sink->body.size()) + bytes > sink->cap) {
+    if (sink->received + bytes > sink->cap) {
         sink->overflow = true;
         return 0;  // anything but `bytes` ends the transfer
     }
     try {
-        sink->body.append(data, static_cast<qsizetype>(bytes));
+        if (sink->target != nullptr) {
+            if (sink->target->write(data, static_cast<qint64>(bytes)) !=
+                static_cast<qint64>(bytes)) {
+                sink->writeFailed = true;
+                return 0;
+            }
+        } else {
+            sink->body.append(data, static_cast<qsizetype>(bytes));
+        }
     } catch (...) {
         sink->overflow = true;
         return 0;  // no exception may cross libcurl
     }
+    sink->received += bytes;
     return bytes;
+}
+
+int reportProgress(void* progress, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t)
+{
+    try {
+        (*static_cast<const std::function<void(qint64, qint64)>*>(progress))(total, received);
+    } catch (...) {
+        return 1;  // no exception may cross libcurl; ends the transfer
+    }
+    return 0;
 }
 
 QByteArray readFile(const QString& fileName)
@@ -62,7 +85,7 @@ void trustCaFile(CURL* curl, const QString& caFile, QByteArray& blob)
     curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &pem);
 }
 
-QString failureText(CURLcode code, const char* errorBuffer, const Sink& sink)
+QString failureText(CURLcode code, const char* errorBuffer, const Sink& sink, const QString& peer)
 {
     const QString detail =
         QString::fromUtf8(errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code));
@@ -71,31 +94,35 @@ QString failureText(CURLcode code, const char* errorBuffer, const Sink& sink)
     switch (code) {
         case CURLE_WRITE_ERROR:
         case CURLE_FILESIZE_EXCEEDED:
+            if (sink.writeFailed) {
+                return QStringLiteral("The file received from the %1 cannot be written: %2")
+                    .arg(peer, sink.target->errorString());
+            }
             if (sink.overflow || code == CURLE_FILESIZE_EXCEEDED) {
-                return QStringLiteral("The gateway's reply is larger than %1 MB.").arg(megabytes);
+                return QStringLiteral("The %1's reply is larger than %2 MB.").arg(peer, megabytes);
             }
             break;
         case CURLE_PEER_FAILED_VERIFICATION:
-            return QStringLiteral("The gateway's certificate could not be verified: %1")
-                .arg(detail);
+            return QStringLiteral("The %1's certificate could not be verified: %2")
+                .arg(peer, detail);
         case CURLE_SSL_CACERT_BADFILE:
             return QStringLiteral("The trusted certificates could not be loaded: %1").arg(detail);
         case CURLE_SSL_CONNECT_ERROR:
-            return QStringLiteral("The secure connection to the gateway failed: %1").arg(detail);
+            return QStringLiteral("The secure connection to the %1 failed: %2").arg(peer, detail);
         case CURLE_OPERATION_TIMEDOUT:
-            return QStringLiteral("The gateway did not answer in time: %1").arg(detail);
+            return QStringLiteral("The %1 did not answer in time: %2").arg(peer, detail);
         case CURLE_COULDNT_RESOLVE_HOST:
         case CURLE_COULDNT_CONNECT:
-            return QStringLiteral("The gateway cannot be reached: %1").arg(detail);
+            return QStringLiteral("The %1 cannot be reached: %2").arg(peer, detail);
         case CURLE_PARTIAL_FILE:
         case CURLE_RECV_ERROR:
         case CURLE_GOT_NOTHING:
         case CURLE_SEND_ERROR:
-            return QStringLiteral("The connection to the gateway broke off: %1").arg(detail);
+            return QStringLiteral("The connection to the %1 broke off: %2").arg(peer, detail);
         default:
             break;
     }
-    return QStringLiteral("The exchange with the gateway failed: %1").arg(detail);
+    return QStringLiteral("The exchange with the %1 failed: %2").arg(peer, detail);
 }
 
 }  // namespace
@@ -105,6 +132,7 @@ QByteArray httpsExchange(const GatewayConfig& config, const HttpsRequest& reques
     // Everything the handle points to is declared before it, so it outlives the handle.
     char errorBuffer[CURL_ERROR_SIZE] = {};
     Sink sink;
+    sink.target = request.target;
     sink.cap = config.maxReplyBytes;
     QByteArray caBlob;
     CurlHeaderList headers;
@@ -126,6 +154,12 @@ QByteArray httpsExchange(const GatewayConfig& config, const HttpsRequest& reques
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.cap));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    if (request.progress) {
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, reportProgress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA,
+                         const_cast<void*>(static_cast<const void*>(&request.progress)));
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    }
     if (!config.caFile.isEmpty()) {
         trustCaFile(curl, config.caFile, caBlob);
     }
@@ -147,12 +181,24 @@ QByteArray httpsExchange(const GatewayConfig& config, const HttpsRequest& reques
 
     const CURLcode code = curl_easy_perform(curl);
     if (code != CURLE_OK) {
-        throw Error(failureText(code, errorBuffer, sink));
+        throw Error(failureText(code, errorBuffer, sink, config.peer));
     }
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    if (status >= 400) {
-        throw Error(QStringLiteral("The gateway answered with HTTP status %1.").arg(status));
+    if (status >= 400 || (request.target != nullptr && status != 200)) {
+        throw Error(
+            QStringLiteral("The %1 answered with HTTP status %2.").arg(config.peer).arg(status));
+    }
+    if (request.target != nullptr) {
+        // A body cut short without the connection noticing is still no complete file.
+        curl_off_t announced = -1;
+        curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        if (announced >= 0 && static_cast<std::size_t>(announced) != sink.received) {
+            throw Error(QStringLiteral("The connection to the %1 broke off after %2 of %3 bytes.")
+                            .arg(config.peer)
+                            .arg(sink.received)
+                            .arg(announced));
+        }
     }
     return std::move(sink.body);
 }

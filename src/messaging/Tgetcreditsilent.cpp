@@ -1,7 +1,7 @@
 #include "messaging/Tgetcreditsilent.h"
 
 #include "gateway/CreditQuery.h"
-#include "messaging/HandOver.h"
+#include "util/HandOver.h"
 
 namespace zuvelo {
 

@@ -1,10 +1,10 @@
 #include "messaging/Tgetdeliverythread.h"
 
 #include "gateway/DeliveryReportQuery.h"
-#include "messaging/HandOver.h"
 #include "store/DatabaseConnection.h"
 #include "store/HistoryTables.h"
 #include "util/Dm.h"
+#include "util/HandOver.h"
 
 namespace zuvelo {
 

@@ -2,8 +2,8 @@
 
 #include "gateway/IncomingQuery.h"
 #include "gateway/IncomingStore.h"
-#include "messaging/HandOver.h"
 #include "store/DatabaseConnection.h"
+#include "util/HandOver.h"
 
 #include <optional>
 

@@ -16,6 +16,8 @@ inline constexpr QLatin1StringView kUpdateExecutable{"zuveloa"};
 inline constexpr QLatin1StringView kSettingsFile{"zuvelo"};
 inline constexpr QLatin1StringView kPlainSettingsFile{"zuvelo.ini"};
 inline constexpr QLatin1StringView kExchangeLog{"zuvelo.log"};
+inline constexpr QLatin1StringView kDumpLog{"zuveloa.log"};
+inline constexpr QLatin1StringView kUpdateBackup{"zuvelo.bak"};
 inline constexpr QLatin1StringView kSendJournal{"zuvelo.journal"};
 inline constexpr QLatin1StringView kLanguageFolder{"lng"};
 

@@ -12,6 +12,9 @@ struct Intervals
     std::chrono::milliseconds shutdownGrace{3400};
     std::chrono::milliseconds shutdownTail{300};
     std::chrono::hours deliveryLookBack{24 * 30};
+    // The update's second run: the old program's time to end, and after it was ended.
+    std::chrono::milliseconds replacementWait{3600};
+    std::chrono::milliseconds replacementEndWait{1000};
 };
 
 }  // namespace zuvelo

@@ -97,6 +97,8 @@ const std::array<const char*, Lexicon::kCount> kCzech = {
     "Přihlášení bylo zrušeno.",                                             // 77
     "Nelze zapsat soubor s nastavením",                                     // 78
     "Není vybrán žádný příjemce.",                                          // 79
+    "Program je nainstalován pro celý systém, aktualizujte jej správcem balíčků systému.",
+    // 80
 };
 
 }  // namespace

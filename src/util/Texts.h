@@ -78,6 +78,7 @@ enum class Txt : int
     LoginCancelled = 77,
     SettingsNotWritten = 78,
     NoRecipientSelected = 79,
+    UpdateThroughPackages = 80,
 };
 
 }  // namespace zuvelo

@@ -17,8 +17,9 @@
 namespace zuvelo {
 namespace {
 
-// The terminating NUL of the literal ends the marker.
-constexpr char kMarker[] =
+// The terminating NUL of the literal ends the marker; the room after it lets a release (or a
+// test) stamp any other version into a built executable.
+constexpr char kMarker[64] =
     "ZUVELO-VERSION-MARKER:" ZUVELO_STRINGIFY(ZUVELO_VERSION_MAJOR) "." ZUVELO_STRINGIFY(
         ZUVELO_VERSION_MINOR) "." ZUVELO_STRINGIFY(ZUVELO_VERSION_PATCH) "." ZUVELO_STRINGIFY(ZUVELO_VERSION_BUILD);
 static_assert(std::string_view(kMarker).starts_with(kVersionMarkerPrefix));

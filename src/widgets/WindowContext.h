@@ -42,6 +42,8 @@ public:
     GatewayClient gateway(bool interactive);
     // An interactive exchange is under way; the shutdown waits for it as for a worker.
     bool exchangeRunning() const { return m_exchange.running(); }
+    // Runs the window's exchanges off the UI thread (also the update's).
+    ExchangeRunner& exchangeRunner() { return m_exchange; }
 
     // One interactive gateway action at a time: while one runs (its exchange keeps the window
     // serving events), the others are ignored. The action holds a Busy for its whole length.

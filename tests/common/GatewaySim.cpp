@@ -239,7 +239,9 @@ std::string GatewaySimProcess::admin(const std::string& command,
         url += separator + encode(key) + "=" + encode(value);
         separator = '&';
     }
-    const HttpResult r = httpsRequest(url, caFile(), body.empty() ? "GET" : "POST", body);
+    // Not as a form: the server caps form bodies at a few kilobytes.
+    const HttpResult r = httpsRequest(url, caFile(), body.empty() ? "GET" : "POST", body,
+                                      {"Content-Type: application/octet-stream"});
     if (!r.ok() || r.status != 200) {
         throw std::runtime_error("gateway-sim admin " + command + " failed: " + r.error + " " +
                                  std::to_string(r.status) + " " + r.body);

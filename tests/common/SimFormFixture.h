@@ -45,6 +45,9 @@ protected:
             rotatetext(QString::fromLatin1(GatewaySimProcess::kPassword)).toUtf8() +
             "\r\n[gateway]\r\nurl=" + QByteArray::fromStdString(formSim().baseUrl()) +
             "\r\ncafile=" + QByteArray::fromStdString(GatewaySimProcess::caFile()) +
+            "\r\ntimeout=" + QByteArray::number(gatewayTimeoutSeconds) +
+            "\r\n[update]\r\nurl=" + QByteArray::fromStdString(formSim().baseUrl()) +
+            "\r\ncafile=" + QByteArray::fromStdString(GatewaySimProcess::caFile()) +
             "\r\ntimeout=" + QByteArray::number(gatewayTimeoutSeconds) + "\r\n";
         givenPlainSettings(settings);
         makeForm(startArguments);

@@ -1,7 +1,9 @@
 #include "common/GatewaySim.h"
 #include "common/TestFolder.h"
+#include "util/Processes.h"
 #include "util/Scrambler.h"
 #include "util/TextCodec.h"
+#include "util/VersionText.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
+#include <cctype>
 #include <csignal>
 
 using namespace zuvelo;
@@ -205,4 +208,92 @@ TEST_F(Program, PanePositionsSurviveRestarts)
         EXPECT_TRUE(text.contains("p0=0.3\r\np1=1\r\npsql0=0.7\r\npsql1=1\r\n"))
             << text.toStdString();
     }
+}
+
+namespace {
+
+// An update of the real program: the running one downloads the new version, the new
+// executable's second run takes the program's place and starts it.
+class ProgramUpdate : public ProgramSending
+{
+protected:
+    void SetUp() override
+    {
+        ProgramSending::SetUp();
+        QByteArray settings = folder.read("zuvelo.ini");
+        settings += "[update]\r\nurl=" + QByteArray::fromStdString(sim.baseUrl()) +
+                    "\r\ncafile=" + QByteArray::fromStdString(test::GatewaySimProcess::caFile()) +
+                    "\r\n";
+        folder.write("zuvelo.ini", settings);
+    }
+
+    // The executable with another version stamped into its marker's room.
+    static QByteArray stamped(QByteArray program, const QByteArray& version)
+    {
+        const QByteArray prefix(kVersionMarkerPrefix.data(),
+                                qsizetype(kVersionMarkerPrefix.size()));
+        for (qsizetype at = program.indexOf(prefix); at >= 0;
+             at = program.indexOf(prefix, at + 1)) {
+            const qsizetype digits = at + prefix.size();
+            if (digits < program.size() &&
+                std::isdigit(static_cast<unsigned char>(program[digits]))) {
+                // In place: the marker's room after its NUL holds the longer text.
+                const qsizetype end = program.indexOf('\0', digits);
+                const QByteArray text =
+                    version.leftJustified(qMax(end - digits, version.size()), '\0') + '\0';
+                program.replace(digits, text.size(), text);
+                return program;
+            }
+        }
+        ADD_FAILURE() << "no version marker";
+        return program;
+    }
+
+    template <typename Done>
+    static bool waitFor(Done done, int seconds)
+    {
+        for (int i = 0; i < seconds * 20; ++i) {
+            if (done()) {
+                return true;
+            }
+            QThread::msleep(50);
+        }
+        return done();
+    }
+};
+
+}  // namespace
+
+TEST_F(ProgramUpdate, TheNewVersionReplacesTheProgramAndStarts)
+{
+    const QByteArray oldProgram = folder.read("zuvelo-sms");
+    const QByteArray newProgram = stamped(oldProgram, "9.99.99.99");
+    ASSERT_EQ(newProgram.size(), oldProgram.size());
+    sim.setUpdate("9.99.99.99", "Oprava tisku účtenek", "čti mě.txt");
+    sim.setUpdateFile("zuveloa.exe", newProgram.toStdString());
+    sim.setUpdateFile("čti mě.txt", "Přečti si mě\r\n");
+
+    QProcess driver;
+    driver.setProgram(QDir(ZUVELO_BIN_DIR).filePath("e2e_update_driver"));
+    driver.setArguments({folder.path()});
+    driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    driver.start();
+    ASSERT_TRUE(driver.waitForFinished(120000));
+    const QString output = QString::fromUtf8(driver.readAllStandardOutput());
+    EXPECT_TRUE(output.contains("box: otázka: Byla nalezena aktualizace: 9.99.99.99"))
+        << output.toStdString();
+    EXPECT_TRUE(output.endsWith("closed\n")) << output.toStdString();
+    EXPECT_EQ(folder.read("zuvelo.bak"), oldProgram);
+    EXPECT_EQ(folder.read("čti mě.txt"), "Přečti si mě\r\n");
+
+    // The second run copies itself over the program and starts it; the new program's start
+    // deletes the update copy.
+    const QString program = folder.file("zuvelo-sms");
+    EXPECT_TRUE(waitFor([&] { return !folder.exists("zuveloa"); }, 60));
+    EXPECT_EQ(folder.read("zuvelo-sms"), newProgram);
+    EXPECT_EQ(versiontext(program), "9.99.99.99");
+    EXPECT_TRUE(waitFor([&] { return isprocessrunning(program); }, 10));
+    EXPECT_FALSE(isprocessrunning(folder.file("zuveloa")));
+    endprocesses(program);
+    EXPECT_TRUE(waitFor([&] { return !isprocessrunning(program); }, 30));
 }

@@ -236,19 +236,6 @@ TEST_F(Frame, LeftoverUpdateCopyIsDeletedAndTheUpdateRunStartsNothing)
     EXPECT_FALSE(folder.exists("zuveloa"));
 }
 
-class UpdateRun : public FormFixture
-{
-    void adjust(FormOptions& options) override { options.executableName = "zuveloa"; }
-};
-
-TEST_F(UpdateRun, RunsNoStartUpStage)
-{
-    makeForm();
-    EXPECT_EQ(form->FormCreate(), TForm1::Outcome::EndProgram);
-    EXPECT_TRUE(notifier.boxes.isEmpty());
-    EXPECT_FALSE(form->backgroundwork());
-}
-
 struct CommandCase
 {
     QStringList arguments;

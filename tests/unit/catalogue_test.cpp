@@ -30,7 +30,8 @@ TEST(Lexicon, EntriesKeepTheirExactTexts)
         {55, ""},
         {73, "výsledek odeslání není znám"},
         {77, "Přihlášení bylo zrušeno."},
-        {80, ""},
+        {80, "Program je nainstalován pro celý systém, aktualizujte jej správcem balíčků systému."},
+        {81, ""},
         {-1, ""},
     };
     for (const auto& row : rows) {

@@ -8,11 +8,13 @@
 #include "messaging/Tgetcreditsilent.h"
 #include "messaging/Tgetdeliverythread.h"
 #include "messaging/Tgetincomingthread.h"
+#include "messaging/UnconfirmedDump.h"
 #include "store/HistoryDatabase.h"
 #include "store/StandingQuery.h"
 #include "util/Clock.h"
 #include "util/Dm.h"
 #include "util/Error.h"
+#include "util/ExecutableNames.h"
 #include "util/NetState.h"
 #include "util/Regional.h"
 #include "util/ThreadSlots.h"
@@ -72,6 +74,8 @@ GatewayWork::GatewayWork(WindowContext& context, QWidget& window,
             &GatewayWork::incomingaExecute);
     connect(namedChild<QAction>(window, "deliveryreporta"), &QAction::triggered, this,
             &GatewayWork::deliveryreportaExecute);
+    connect(namedChild<QAction>(window, "jakekoliva"), &QAction::triggered, this,
+            &GatewayWork::jakekolivaExecute);
 }
 
 QString GatewayWork::now() const
@@ -92,6 +96,19 @@ void GatewayWork::startCreditCheck()
                               std::make_unique<Tgetcreditsilent>(
                                   m_context.gateway(false), this,
                                   [this](const Tinfo& info) { showCreditFromWorker(info); }));
+}
+
+void GatewayWork::loginEntered(bool credit)
+{
+    for (auto [option, timer] :
+         {std::pair{m_deliverychb, m_deliverytimer}, std::pair{m_incomingchb, m_incomingtimer}}) {
+        if (option->isChecked() && !timer->isActive()) {
+            timer->start();
+        }
+    }
+    if (credit && m_context.backgroundwork()) {
+        startCreditCheck();
+    }
 }
 
 void GatewayWork::showCredit(const Tinfo& info)
@@ -277,6 +294,25 @@ void GatewayWork::incomingaExecute()
     emit incomingChanged();
     m_context.notifier().message(dmText(Txt::InformationCaption), r.statusmessage,
                                  BoxIcon::Information);
+}
+
+// ---- unconfirmed dump -------------------------------------------------------------------
+
+void GatewayWork::jakekolivaExecute()
+{
+    if (m_context.busy() || m_context.closing()) {
+        return;
+    }
+    const WindowContext::Busy busy(m_context);
+    const GatewayClient client = m_context.gateway(true);
+    if (!client.connectivityStep()) {
+        return;
+    }
+    try {
+        dumpUnconfirmed(client, m_context.programFolder() + kDumpLog);
+    } catch (const std::exception& error) {
+        errorBox(QString::fromUtf8(error.what()));
+    }
 }
 
 }  // namespace zuvelo

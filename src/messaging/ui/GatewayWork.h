@@ -30,6 +30,9 @@ public:
                 QObject* parent = nullptr);
 
     void startCreditCheck();
+    // A complete login was entered: the polling it waited for resumes, and the credit is
+    // fetched when `credit` (the option) is on.
+    void loginEntered(bool credit);
     void aktkreditsbClick();
     void deliverytimerTimer();
     void incomingtimerTimer();
@@ -37,6 +40,8 @@ public:
     void incomingchbMouseUp();
     void deliveryreportaExecute();
     void incomingaExecute();
+    // Appends everything the gateway holds unconfirmed to "zuveloa.log".
+    void jakekolivaExecute();
 
 signals:
     // A new credit is shown: the price estimate follows.

@@ -1,4 +1,4 @@
-#include "messaging/HandOver.h"
+#include "util/HandOver.h"
 
 #include <QMetaObject>
 #include <QPointer>

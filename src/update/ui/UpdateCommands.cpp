@@ -1,0 +1,173 @@
+#include "update/ui/UpdateCommands.h"
+
+#include "update/ReplacementRun.h"
+#include "update/Tgetnovaverze.h"
+#include "update/UpdateInstall.h"
+#include "update/UpdateService.h"
+#include "util/Dm.h"
+#include "util/ExecutableNames.h"
+#include "util/Launch.h"
+#include "util/ThreadSlots.h"
+#include "util/VersionText.h"
+#include "widgets/NamedChild.h"
+#include "widgets/ValueLabel.h"
+#include "widgets/WindowContext.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProgressBar>
+
+#include <limits>
+
+namespace zuvelo {
+namespace {
+
+// Progress arrives on the download's thread; the bar is set on its own.
+UpdateService::Progress progressTo(QProgressBar* bar)
+{
+    return [bar = QPointer<QProgressBar>(bar)](qint64 total, qint64 received) {
+        const auto clamp = [](qint64 bytes) {
+            return static_cast<int>(
+                qBound<qint64>(0, bytes, qint64(std::numeric_limits<int>::max())));
+        };
+        const int maximum = qMax(1, clamp(total));
+        const int value = qMin(clamp(received), maximum);
+        QMetaObject::invokeMethod(
+            bar,
+            [bar, maximum, value] {
+                if (bar) {
+                    bar->setMaximum(maximum);
+                    bar->setValue(value);
+                    bar->window()->repaint();
+                }
+            },
+            Qt::QueuedConnection);
+    };
+}
+
+}  // namespace
+
+UpdateCommands::UpdateCommands(WindowContext& context, QWidget& window, QString executablePath,
+                               QObject* parent)
+    : QObject(parent),
+      m_context(context),
+      m_window(window),
+      m_executablePath(std::move(executablePath)),
+      m_pb1(namedChild<QProgressBar>(window, "pb1")),
+      m_verzevl(namedChild<ValueLabel>(window, "verzevl"))
+{
+    connect(namedChild<QAction>(window, "overeniverzea"), &QAction::triggered, this,
+            &UpdateCommands::overeniverzeaExecute);
+    // After the language's own window title has been applied.
+    connect(&Dm::instance(), &Dm::languageChanged, this, &UpdateCommands::applyCaption,
+            Qt::QueuedConnection);
+}
+
+void UpdateCommands::oprogramutsShow()
+{
+    m_verzevl->setValue(ownVersion());
+}
+
+void UpdateCommands::runReplacement(const Intervals& intervals)
+{
+    ReplacementRun run;
+    run.ownPath = m_executablePath;
+    run.target = QFileInfo(m_executablePath).absoluteDir().filePath(kProgramExecutable);
+    run.firstWait = intervals.replacementWait;
+    run.endWait = intervals.replacementEndWait;
+    const QString failure = run.run();
+    if (!failure.isEmpty()) {
+        m_context.notifier().message(dmText(Txt::ErrorCaption), failure, BoxIcon::Error);
+    }
+}
+
+// ---- background check -------------------------------------------------------------------
+
+void UpdateCommands::startVersionCheck()
+{
+    m_context.threads().start(
+        ThreadSlots::NewVersion,
+        std::make_unique<Tgetnovaverze>(UpdateService(m_config), this,
+                                        [this](const Tnovaverze& offer) { showOffer(offer); }));
+}
+
+void UpdateCommands::showOffer(const Tnovaverze& offer)
+{
+    const QString running = ownVersion();
+    m_caption = QStringLiteral("zuvelo [%1]").arg(running);
+    if (!offer.verzezuvelo.isEmpty() && offer.verzezuvelo != running) {
+        m_caption += QStringLiteral(", ") + dmText(Txt::NewVersionExists) + QStringLiteral(": ") +
+                     offer.verzezuvelo;
+    }
+    applyCaption();
+}
+
+void UpdateCommands::applyCaption()
+{
+    if (!m_caption.isEmpty()) {
+        m_window.setWindowTitle(m_caption);
+    }
+}
+
+// ---- manual check and install -----------------------------------------------------------
+
+QString UpdateCommands::offerText(const Tnovaverze& offer) const
+{
+    return dmText(Txt::UpdateFound) + QLatin1Char(' ') + offer.verzezuvelo +
+           QStringLiteral(": \"") + offer.popis + QStringLiteral("\" ");
+}
+
+void UpdateCommands::overeniverzeaExecute()
+{
+    if (m_context.busy() || m_context.closing()) {
+        return;
+    }
+    const WindowContext::Busy busy(m_context);
+    Notifier& notifier = m_context.notifier();
+    const Tnovaverze offer = UpdateService(m_config, &m_context.exchangeRunner()).novaverze();
+    if (offer.verzezuvelo.isEmpty()) {
+        notifier.message(dmText(Txt::WarningCaption),
+                         dmText(Txt::UpdateCheckFailed) + QStringLiteral(" - ") + offer.popis,
+                         BoxIcon::Warning);
+        return;
+    }
+    if (offer.verzezuvelo == ownVersion()) {
+        notifier.message(dmText(Txt::InformationCaption), dmText(Txt::VersionCurrent),
+                         BoxIcon::Information);
+        return;
+    }
+    // A program the system's package manager installed is updated by it, not by itself.
+    if (installedSystemWide(m_executablePath, m_context.programFolder())) {
+        notifier.message(dmText(Txt::InformationCaption),
+                         offerText(offer) + dmText(Txt::UpdateThroughPackages),
+                         BoxIcon::Information);
+        return;
+    }
+    if (!notifier.question(dmText(Txt::QuestionCaption),
+                           offerText(offer) + dmText(Txt::InstallUpdate))) {
+        return;
+    }
+    install(offer);
+}
+
+void UpdateCommands::install(const Tnovaverze& offer)
+{
+    // No further polling in this run: the program is about to be replaced.
+    m_context.setBackgroundwork(false);
+    try {
+        installUpdate(UpdateService(m_config, &m_context.exchangeRunner()), offer, m_executablePath,
+                      progressTo(m_pb1));
+    } catch (const std::exception& error) {
+        m_context.notifier().message(dmText(Txt::ErrorCaption), QString::fromUtf8(error.what()),
+                                     BoxIcon::Error);
+        return;
+    }
+    m_pb1->setValue(0);
+    launchfile(QFileInfo(m_executablePath).absoluteDir().filePath(kUpdateExecutable), QString(),
+               QString());
+    emit closeWanted();
+}
+
+}  // namespace zuvelo
