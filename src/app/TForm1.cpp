@@ -259,6 +259,9 @@ TForm1::Outcome TForm1::FormCreate()
     m_context->setBackgroundwork(true);
 
     m_store = m_settingsFile.read();
+    if (!m_settingsFile.readFailure().isEmpty()) {
+        m_dialogs->message(dmText(Txt::ErrorCaption), m_settingsFile.readFailure(), BoxIcon::Error);
+    }
     m_binder.nactiini(m_store);
     m_context->setGatewayConfig(GatewayConfig::fromSettings(m_store));
     m_update->setConfig(UpdateService::configFromSettings(m_store));

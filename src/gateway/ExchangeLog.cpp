@@ -4,6 +4,8 @@
 #include "util/FileRoutines.h"
 #include "util/ProgramFolder.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 
@@ -69,8 +71,15 @@ QString regionalDateTimeText(const QDate& date, const QTime& time)
 
 void appendExchangeLog(const QDateTime& when, const QString& text)
 {
-    appendline(programFolder() + kExchangeLog,
-               regionalDateTimeText(when) + QLatin1StringView("\r\n") + text);
+    // One older file is kept, so the log never grows without bound.
+    constexpr qint64 kRotateAt = 10 * 1024 * 1024;
+    const QString path = programFolder() + kExchangeLog;
+    if (QFileInfo(path).size() >= kRotateAt) {
+        const QString older = path + QStringLiteral(".1");
+        QFile::remove(older);
+        QFile::rename(path, older);
+    }
+    appendline(path, regionalDateTimeText(when) + QLatin1StringView("\r\n") + text);
 }
 
 }  // namespace zuvelo

@@ -2,17 +2,20 @@
 
 #include "gateway/CurlEasy.h"
 #include "gateway/CurlHeaderList.h"
+#include "gateway/ExchangeError.h"
 #include "gateway/GatewayConfig.h"
 #include "util/Error.h"
 
 #include <QFile>
 #include <QIODevice>
+#include <QUrl>
 
 namespace zuvelo {
 namespace {
 
 struct Sink
 {
+    CURL* curl = nullptr;
     QByteArray body;
     QIODevice* target = nullptr;  // a download's file instead of `body`
     std::size_t received = 0;
@@ -25,6 +28,11 @@ size_t collect(char* data, size_t size, size_t count, void* target)
 {
     auto* const sink = static_cast<Sink*>(target);
     const size_t bytes = size * count;
+    long status = 0;
+    curl_easy_getinfo(sink->curl, CURLINFO_RESPONSE_CODE, &status);
+    if (status >= 300 && status < 400) {
+        return bytes;  // a redirect's own body is nobody's reply
+    }
     if (sink->received + bytes > sink->cap) {
         sink->overflow = true;
         return 0;  // anything but `bytes` ends the transfer
@@ -125,6 +133,27 @@ QString failureText(CURLcode code, const char* errorBuffer, const Sink& sink, co
     return QStringLiteral("The exchange with the %1 failed: %2").arg(peer, detail);
 }
 
+// Scheme, host and port of an address, the port filled in from the scheme.
+QString origin(const QUrl& url)
+{
+    return url.scheme().toLower() + QStringLiteral("://") + url.host().toLower() +
+           QLatin1Char(':') +
+           QString::number(url.port(
+               url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80));
+}
+
+constexpr int kMaxRedirects = 10;
+
+// Whether the whole request went out, so that the server may have carried it out.
+bool requestDelivered(CURL* curl, const HttpsRequest& request)
+{
+    long sent = 0;
+    curl_easy_getinfo(curl, CURLINFO_REQUEST_SIZE, &sent);
+    curl_off_t uploaded = 0;
+    curl_easy_getinfo(curl, CURLINFO_SIZE_UPLOAD_T, &uploaded);
+    return sent > 0 && (!request.post || uploaded >= static_cast<curl_off_t>(request.body.size()));
+}
+
 }  // namespace
 
 QByteArray httpsExchange(const GatewayConfig& config, const HttpsRequest& request)
@@ -138,14 +167,15 @@ QByteArray httpsExchange(const GatewayConfig& config, const HttpsRequest& reques
     CurlHeaderList headers;
     const CurlEasy easy;
     CURL* const curl = easy.get();
+    sink.curl = curl;
 
     curl_easy_setopt(curl, CURLOPT_URL, request.url.constData());
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // time-outs without signals: any thread
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    // Redirects are followed here, and only within the server the request was meant for: the
+    // message and the credentials must never travel on to another host.
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
@@ -179,12 +209,38 @@ QByteArray httpsExchange(const GatewayConfig& config, const HttpsRequest& reques
     }
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
 
-    const CURLcode code = curl_easy_perform(curl);
-    if (code != CURLE_OK) {
-        throw Error(failureText(code, errorBuffer, sink, config.peer));
-    }
+    const QUrl first(QString::fromUtf8(request.url));
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    for (int redirects = 0;; ++redirects) {
+        const CURLcode code = curl_easy_perform(curl);
+        if (code != CURLE_OK) {
+            throw ExchangeError(failureText(code, errorBuffer, sink, config.peer),
+                                requestDelivered(curl, request));
+        }
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        char* location = nullptr;
+        curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
+        if (status < 300 || status >= 400 || location == nullptr) {
+            break;
+        }
+        const QByteArray target(location);  // the handle's copy goes with the next transfer
+        const QUrl next(QString::fromUtf8(target));
+        if (origin(next) != origin(first)) {
+            throw ExchangeError(QStringLiteral("The %1 redirected the request to another server "
+                                               "(%2); it was not sent there.")
+                                    .arg(config.peer, next.host()),
+                                false);
+        }
+        if (redirects == kMaxRedirects) {
+            throw Error(
+                QStringLiteral("The %1 redirected the request too many times.").arg(config.peer));
+        }
+        // As browsers do: 307 and 308 repeat the request, the others fetch the new address.
+        if (status != 307 && status != 308 && request.post) {
+            curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        }
+        curl_easy_setopt(curl, CURLOPT_URL, target.constData());
+    }
     if (status >= 400 || (request.target != nullptr && status != 200)) {
         throw Error(
             QStringLiteral("The %1 answered with HTTP status %2.").arg(config.peer).arg(status));

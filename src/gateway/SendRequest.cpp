@@ -1,6 +1,7 @@
 #include "gateway/SendRequest.h"
 
 #include "gateway/BackgroundExchange.h"
+#include "gateway/ExchangeError.h"
 #include "gateway/GatewayClient.h"
 #include "gateway/GatewayErrors.h"
 #include "gateway/GatewayText.h"
@@ -196,6 +197,14 @@ SendOutcome sendsms(const GatewayClient& client, const QSqlDatabase& db, const Q
     } catch (const BackgroundExchange::Abandoned&) {
         inFlight.keep();  // the program ends with the request on its way
         throw;
+    } catch (const ExchangeError& e) {
+        // The gateway may have taken a message whose reply never arrived whole.
+        if (e.outcomeUnknown()) {
+            inFlight.keep();
+        }
+        client.errorBox(e.text());
+        outcome.result = err::kSendExchange32;
+        return outcome;
     } catch (const Error& e) {
         client.errorBox(e.text());
         outcome.result = err::kSendExchange32;

@@ -1,8 +1,10 @@
 #include "history/LayoutFile.h"
 
+#include "util/BoundedFile.h"
+#include "util/Error.h"
 #include "util/ProgramFolder.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace zuvelo {
@@ -17,11 +19,17 @@ QString LayoutFile::defaultPath()
 void LayoutFile::load()
 {
     m_sections.clear();
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    m_refused = false;
+    if (!QFileInfo::exists(m_path)) {
         return;
     }
-    QByteArray bytes = file.readAll();
+    QByteArray bytes;
+    try {
+        bytes = readWholeFile(m_path, kTextFileLimit);
+    } catch (const Error&) {
+        m_refused = QFileInfo(m_path).exists();
+        return;
+    }
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         bytes.remove(0, 3);
     }
@@ -30,6 +38,9 @@ void LayoutFile::load()
 
 bool LayoutFile::save() const
 {
+    if (m_refused) {
+        return false;  // what is there was not read, so it is not replaced
+    }
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly)) {
         return false;
@@ -41,51 +52,35 @@ bool LayoutFile::save() const
 void LayoutFile::parse(const QString& text)
 {
     m_sections.clear();
-    Section* current = nullptr;
+    qsizetype current = -1;
     for (const QString& rawLine : text.split(QLatin1Char('\n'))) {
         const QString line = rawLine.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';'))) {
             continue;
         }
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            const QString name = line.mid(1, line.size() - 2).trimmed();
-            current = find(name);
-            if (current == nullptr) {
-                m_sections.append(Section{name, {}});
-                current = &m_sections.last();
-            }
+            current = m_sections.ensure(line.mid(1, line.size() - 2).trimmed());
             continue;
         }
         const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (current == nullptr || equals <= 0) {
+        if (current < 0 || equals <= 0) {
             continue;
         }
-        const QString key = line.left(equals).trimmed();
-        const QString value = line.mid(equals + 1).trimmed();
-        bool replaced = false;
-        for (Entry& entry : current->entries) {
-            if (entry.key.compare(key, Qt::CaseInsensitive) == 0) {
-                entry.value = value;
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced) {
-            current->entries.append(Entry{key, value});
-        }
+        setValue(m_sections.sections()[current].name, line.left(equals).trimmed(),
+                 line.mid(equals + 1).trimmed());
     }
 }
 
 QString LayoutFile::text() const
 {
     QString out;
-    for (const Section& section : m_sections) {
+    for (const IniSections::Section& section : m_sections.sections()) {
         if (!out.isEmpty()) {
             out += QLatin1StringView("\r\n");
         }
         out += QLatin1Char('[') + section.name + QLatin1StringView("]\r\n");
-        for (const Entry& entry : section.entries) {
-            out += entry.key + QLatin1Char('=') + entry.value + QLatin1StringView("\r\n");
+        for (const IniSections::Line& entry : section.lines) {
+            out += entry.name + QLatin1Char('=') + entry.value + QLatin1StringView("\r\n");
         }
     }
     return out;
@@ -93,43 +88,31 @@ QString LayoutFile::text() const
 
 std::optional<QString> LayoutFile::value(const QString& section, const QString& key) const
 {
-    if (const Section* found = find(section)) {
-        for (const Entry& entry : found->entries) {
-            if (entry.key.compare(key, Qt::CaseInsensitive) == 0) {
-                return entry.value;
-            }
-        }
+    if (const IniSections::Line* line = m_sections.findKey(m_sections.find(section), key)) {
+        return line->value;
     }
     return std::nullopt;
 }
 
 void LayoutFile::setValue(const QString& section, const QString& key, const QString& value)
 {
-    Section* found = find(section);
-    if (found == nullptr) {
-        m_sections.append(Section{section, {}});
-        found = &m_sections.last();
+    const qsizetype index = m_sections.ensure(section);
+    if (IniSections::Line* line = m_sections.findKey(index, key)) {
+        line->value = value;
+        return;
     }
-    for (Entry& entry : found->entries) {
-        if (entry.key.compare(key, Qt::CaseInsensitive) == 0) {
-            entry.value = value;
-            return;
-        }
-    }
-    found->entries.append(Entry{key, value});
+    m_sections.append(index, {key, value, true});
 }
 
 void LayoutFile::eraseSection(const QString& section)
 {
-    m_sections.removeIf([&section](const Section& each) {
-        return each.name.compare(section, Qt::CaseInsensitive) == 0;
-    });
+    m_sections.erase(section);
 }
 
 QStringList LayoutFile::sections() const
 {
     QStringList names;
-    for (const Section& section : m_sections) {
+    for (const IniSections::Section& section : m_sections.sections()) {
         names.append(section.name);
     }
     return names;
@@ -138,9 +121,10 @@ QStringList LayoutFile::sections() const
 QStringList LayoutFile::keys(const QString& section) const
 {
     QStringList names;
-    if (const Section* found = find(section)) {
-        for (const Entry& entry : found->entries) {
-            names.append(entry.key);
+    const qsizetype index = m_sections.find(section);
+    if (index >= 0) {
+        for (const IniSections::Line& entry : m_sections.sections()[index].lines) {
+            names.append(entry.name);
         }
     }
     return names;
@@ -160,21 +144,6 @@ std::optional<bool> LayoutFile::readBool(const QString& text)
     bool ok = false;
     const int number = word.toInt(&ok);
     return ok ? std::optional<bool>(number != 0) : std::nullopt;
-}
-
-LayoutFile::Section* LayoutFile::find(const QString& section)
-{
-    for (Section& each : m_sections) {
-        if (each.name.compare(section, Qt::CaseInsensitive) == 0) {
-            return &each;
-        }
-    }
-    return nullptr;
-}
-
-const LayoutFile::Section* LayoutFile::find(const QString& section) const
-{
-    return const_cast<LayoutFile*>(this)->find(section);
 }
 
 }  // namespace zuvelo

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "util/IniSections.h"
+
 #include <QLatin1StringView>
-#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -24,7 +25,8 @@ public:
 
     const QString& path() const { return m_path; }
 
-    // A missing or unreadable file reads as empty.
+    // A missing or unreadable file reads as empty; one that is no regular file or too large to
+    // be a layout file also reads as empty, and is then never written over.
     void load();
     // Replaces the file at once; false when it cannot be written.
     bool save() const;
@@ -42,22 +44,9 @@ public:
     static std::optional<bool> readBool(const QString& text);
 
 private:
-    struct Entry
-    {
-        QString key;
-        QString value;
-    };
-    struct Section
-    {
-        QString name;
-        QList<Entry> entries;
-    };
-
-    Section* find(const QString& section);
-    const Section* find(const QString& section) const;
-
     QString m_path;
-    QList<Section> m_sections;
+    IniSections m_sections;
+    bool m_refused = false;
 };
 
 }  // namespace zuvelo

@@ -1,5 +1,6 @@
 #include "store/ConnectionFile.h"
 
+#include "util/BoundedFile.h"
 #include "util/Error.h"
 #include "util/Scrambler.h"
 #include "util/TextCodec.h"
@@ -18,14 +19,7 @@ constexpr qint64 kMaxFileSize = 1024 * 1024;
 
 QStringList readLines(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw Error(path + QStringLiteral(": ") + file.errorString());
-    }
-    if (file.size() > kMaxFileSize) {
-        throw Error(path + QStringLiteral(": the file is too large for a connection file."));
-    }
-    const QString text = decodeText(file.readAll());
+    const QString text = decodeText(readWholeFile(path, kMaxFileSize));
     // Line breaks as a Windows string list knows them; a final break ends the last line.
     static const QRegularExpression kBreak(QStringLiteral("\r\n|\n|\r"));
     QStringList lines = text.split(kBreak);

@@ -8,6 +8,7 @@
 #include "util/Error.h"
 
 #include <QAtomicInteger>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 
@@ -121,6 +122,13 @@ void DatabaseConnection::openLocal(const QString& path)
     }
     if (!file.isFile()) {
         throw Error(QStringLiteral("%1 is not a file.").arg(path));
+    }
+    // Customers' numbers and texts: the owner's alone, also a file made before.
+    for (const QString& file :
+         {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+        if (QFileInfo::exists(file)) {
+            QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     db.setDatabaseName(path);

@@ -33,6 +33,11 @@ QString createlocalfile(const QString& path)
     const QString name = QStringLiteral("zuvelo-create-%1").arg(counter.fetchAndAddRelaxed(1));
     QString failure;
     {
+        // SQLite gives its -wal and -shm files the database file's permissions: the owner's.
+        QFile file(path);
+        if (file.open(QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+            file.close();
+        }
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         if (!db.open()) {

@@ -28,8 +28,17 @@ QString shown(const QString& fileName)
 void appendline(const QString& fileName, const QString& line)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    // Logs hold customers' numbers and texts: the owner's alone, also a file from before.
+    constexpr QFileDevice::Permissions kOwnerOnly =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, kOwnerOnly)) {
         fail(QStringLiteral("Cannot open the file"), file);
+    }
+    constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                 QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                 QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (file.permissions() & kOthers) {
+        file.setPermissions(kOwnerOnly);
     }
     const QByteArray bytes = line.toUtf8() + "\r\n";
     if (file.write(bytes) != bytes.size() || !file.flush()) {

@@ -1,5 +1,7 @@
 #include "util/LanguageFile.h"
 
+#include "util/BoundedFile.h"
+#include "util/Error.h"
 #include "util/TextCodec.h"
 
 #include <QFile>
@@ -10,11 +12,13 @@ namespace zuvelo {
 
 std::optional<LanguageFile> LanguageFile::load(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
+    QByteArray bytes;
+    try {
+        bytes = readWholeFile(path, kTextFileLimit);
+    } catch (const Error&) {
+        return std::nullopt;  // not a language file: not offered
     }
-    return parse(decodeText(file.readAll()), QFileInfo(path).completeBaseName());
+    return parse(decodeText(bytes), QFileInfo(path).completeBaseName());
 }
 
 std::optional<LanguageFile> LanguageFile::parse(const QString& text, const QString& fallbackName)

@@ -1,5 +1,6 @@
 #include "util/SettingsFile.h"
 
+#include "util/BoundedFile.h"
 #include "util/Dm.h"
 #include "util/Error.h"
 #include "util/ExecutableNames.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -50,35 +52,49 @@ QString SettingsFile::plainPath() const
     return m_folder + kPlainSettingsFile;
 }
 
-SettingsStore SettingsFile::read() const
+SettingsStore SettingsFile::read()
 {
     SettingsStore store;
-    QFile scrambled(path());
-    if (scrambled.exists()) {
-        if (scrambled.open(QIODevice::ReadOnly)) {
+    m_readFailure.clear();
+    if (QFileInfo::exists(path())) {
+        try {
             // The key stream runs over the whole text, line breaks included.
-            const QString text = joinLines(splitLines(decodeText(scrambled.readAll())));
+            const QString text =
+                joinLines(splitLines(decodeText(readWholeFile(path(), kTextFileLimit))));
             store.loadLines(splitLines(scrambletext(text, kScrambleKey, false)));
+        } catch (const Error& error) {
+            // The file stays as it is: the settings of this run are not written over it.
+            m_readFailure = error.text();
         }
         return store;
     }
-    QFile plain(plainPath());
-    if (!plain.exists() && !m_defaultsFolder.isEmpty()) {
-        plain.setFileName(m_defaultsFolder + kPlainSettingsFile);
+    QString plain = plainPath();
+    if (!QFileInfo::exists(plain) && !m_defaultsFolder.isEmpty()) {
+        plain = m_defaultsFolder + kPlainSettingsFile;
     }
-    if (plain.open(QIODevice::ReadOnly)) {
-        store.loadLines(splitLines(decodeUtf8(plain.readAll())));
+    if (QFileInfo::exists(plain)) {
+        try {
+            store.loadLines(splitLines(decodeUtf8(readWholeFile(plain, kTextFileLimit))));
+        } catch (const Error& error) {
+            m_readFailure = error.text();
+        }
     }
     return store;
 }
 
 void SettingsFile::write(const SettingsStore& store) const
 {
+    if (!m_readFailure.isEmpty() && QFileInfo::exists(path())) {
+        return;
+    }
     const QString text = scrambletext(joinLines(store.lines()), kScrambleKey, true);
     const QByteArray bytes = encodeLinesWithBom(splitLines(text));
 
     QSaveFile file(path());
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // The file holds the gateway password: the owner's alone, also when it was not before.
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        file.write(bytes) != bytes.size() || !file.commit()) {
         throw Error(
             dmText(Txt::SettingsNotWritten) +
             QStringLiteral(" %1: %2").arg(QDir::toNativeSeparators(path()), file.errorString()));

@@ -14,8 +14,12 @@ class SettingsFile
 public:
     explicit SettingsFile(QString folder, QString defaultsFolder = {});
 
-    SettingsStore read() const;
-    // Replaces the file atomically; throws Error with the failure's text.
+    // A file that cannot be read (no regular file, too large, no access) reads as empty; its
+    // failure is kept for a box, and write() then leaves the file as it is.
+    SettingsStore read();
+    QString readFailure() const { return m_readFailure; }
+    // Replaces the file atomically, readable by its owner only; throws Error with the failure's
+    // text.
     void write(const SettingsStore& store) const;
 
     QString path() const;
@@ -24,6 +28,7 @@ public:
 private:
     QString m_folder;
     QString m_defaultsFolder;
+    QString m_readFailure;
 };
 
 }  // namespace zuvelo

@@ -3,36 +3,27 @@
 #include "util/Regional.h"
 
 namespace zuvelo {
-namespace {
-
-bool sameName(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-}  // namespace
-
 void SettingsStore::loadLines(const QStringList& lines)
 {
     m_sections.clear();
-    Section* current = nullptr;
+    qsizetype current = -1;
     for (const QString& raw : lines) {
         const QString line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';'))) {
             continue;
         }
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            current = &sectionFor(line.mid(1, line.size() - 2).trimmed());
+            current = m_sections.ensure(line.mid(1, line.size() - 2).trimmed());
             continue;
         }
-        if (current == nullptr) {
+        if (current < 0) {
             continue;  // lines before the first section have no place to go
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq < 0) {
-            current->lines.append({line, QString(), false});
+            m_sections.append(current, {line, QString(), false});
         } else {
-            current->lines.append({line.left(eq).trimmed(), line.mid(eq + 1).trimmed(), true});
+            m_sections.append(current, {line.left(eq).trimmed(), line.mid(eq + 1).trimmed(), true});
         }
     }
 }
@@ -40,9 +31,9 @@ void SettingsStore::loadLines(const QStringList& lines)
 QStringList SettingsStore::lines() const
 {
     QStringList out;
-    for (const Section& section : m_sections) {
+    for (const IniSections::Section& section : m_sections.sections()) {
         out.append(QLatin1Char('[') + section.name + QLatin1Char(']'));
-        for (const Line& line : section.lines) {
+        for (const IniSections::Line& line : section.lines) {
             out.append(line.isKey ? line.name + QLatin1Char('=') + line.value : line.name);
         }
         out.append(QString());
@@ -50,55 +41,26 @@ QStringList SettingsStore::lines() const
     return out;
 }
 
-const SettingsStore::Line* SettingsStore::findKey(const QString& section, const QString& key) const
-{
-    for (const Section& s : m_sections) {
-        if (!sameName(s.name, section)) {
-            continue;
-        }
-        for (const Line& line : s.lines) {
-            if (line.isKey && sameName(line.name, key)) {
-                return &line;
-            }
-        }
-        return nullptr;
-    }
-    return nullptr;
-}
-
-SettingsStore::Section& SettingsStore::sectionFor(const QString& name)
-{
-    for (Section& s : m_sections) {
-        if (sameName(s.name, name)) {
-            return s;
-        }
-    }
-    m_sections.append({name, {}});
-    return m_sections.last();
-}
-
 bool SettingsStore::contains(const QString& section, const QString& key) const
 {
-    return findKey(section, key) != nullptr;
+    return m_sections.findKey(m_sections.find(section), key) != nullptr;
 }
 
 QString SettingsStore::value(const QString& section, const QString& key,
                              const QString& fallback) const
 {
-    const Line* line = findKey(section, key);
+    const IniSections::Line* line = m_sections.findKey(m_sections.find(section), key);
     return line ? line->value : fallback;
 }
 
 void SettingsStore::setValue(const QString& section, const QString& key, const QString& value)
 {
-    Section& s = sectionFor(section);
-    for (Line& line : s.lines) {
-        if (line.isKey && sameName(line.name, key)) {
-            line.value = value;
-            return;
-        }
+    const qsizetype index = m_sections.ensure(section);
+    if (IniSections::Line* line = m_sections.findKey(index, key)) {
+        line->value = value;
+        return;
     }
-    s.lines.append({key, value, true});
+    m_sections.append(index, {key, value, true});
 }
 
 int SettingsStore::readInt(const QString& section, const QString& key, int fallback) const

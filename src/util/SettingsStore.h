@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QList>
+#include "util/IniSections.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,7 +15,7 @@ public:
     void clear() { m_sections.clear(); }
     void loadLines(const QStringList& lines);
     QStringList lines() const;
-    bool isEmpty() const { return m_sections.isEmpty(); }
+    bool isEmpty() const { return m_sections.sections().isEmpty(); }
 
     bool contains(const QString& section, const QString& key) const;
     QString value(const QString& section, const QString& key,
@@ -31,22 +32,7 @@ public:
     void writeDouble(const QString& section, const QString& key, double value);
 
 private:
-    struct Line
-    {
-        QString name;
-        QString value;
-        bool isKey = false;  // false: a line without "=", written back as it was
-    };
-    struct Section
-    {
-        QString name;
-        QList<Line> lines;
-    };
-
-    const Line* findKey(const QString& section, const QString& key) const;
-    Section& sectionFor(const QString& name);
-
-    QList<Section> m_sections;
+    IniSections m_sections;
 };
 
 }  // namespace zuvelo

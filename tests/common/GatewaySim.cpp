@@ -123,7 +123,9 @@ GatewaySimProcess::GatewaySimProcess() : GatewaySimProcess(Options{}) {}
 GatewaySimProcess::GatewaySimProcess(Options options)
 {
     const std::string binary = ZUVELO_BIN_DIR "/gateway-sim";
-    const std::string prefix = kDataDir + (options.otherCa ? "other-server" : "server");
+    const std::string prefix = kDataDir + (options.otherCa     ? "other-server"
+                                           : options.otherName ? "other-name"
+                                                               : "server");
     std::vector<std::string> args = {binary,  "--port",       "0", "--cert", prefix + ".pem",
                                      "--key", prefix + ".key"};
     args.insert(args.end(), options.args.begin(), options.args.end());
@@ -335,6 +337,7 @@ void GatewaySimProcess::injectFault(const std::string& endpoint, const SimFault&
     };
     set("id", fault.id);
     set("message", fault.message);
+    set("location", fault.location);
     number("delay_ms", fault.delayMs);
     number("http", fault.http);
     number("size", static_cast<long long>(fault.size));

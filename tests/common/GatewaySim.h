@@ -49,18 +49,19 @@ struct SimConfirmations
 };
 
 // A misbehaviour for injectFault; kinds: status body malformed empty http delay huge nonutf8
-// hang drop. Zero or empty fields keep the simulator's defaults.
+// hang drop redirect. Zero or empty fields keep the simulator's defaults.
 struct SimFault
 {
     std::string kind{};
     int times = 1;  // 0: until cleared
     int delayMs = 0;
-    std::string id{};       // status
-    std::string message{};  // status
-    std::string body{};     // body
-    int http = 0;           // http
-    std::size_t size = 0;   // huge
-    int ms = 0;             // hang
+    std::string id{};        // status
+    std::string message{};   // status
+    std::string body{};      // body
+    int http = 0;            // http
+    std::size_t size = 0;    // huge
+    int ms = 0;              // hang
+    std::string location{};  // redirect
 };
 
 // build/bin/gateway-sim as a child process on a free port with the test certificates.
@@ -73,6 +74,7 @@ public:
     struct Options
     {
         bool otherCa = false;             // serve the certificate of the unrelated CA
+        bool otherName = false;           // serve a certificate of the test CA for another name
         std::vector<std::string> args{};  // further command-line options
     };
 

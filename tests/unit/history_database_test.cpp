@@ -100,7 +100,7 @@ protected:
         if (!m_folder.exists("zuvelo")) {
             return {};
         }
-        return m_settingsFile.read().value("setup", key);
+        return SettingsFile(m_folder.path()).read().value("setup", key);
     }
 
     void writeUdl(const QString& constr) const

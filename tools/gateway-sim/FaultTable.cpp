@@ -8,11 +8,12 @@ namespace zuvelo::sim {
 namespace {
 
 const std::pair<const char*, Fault::Kind> kKinds[] = {
-    {"delay", Fault::Kind::Delay}, {"status", Fault::Kind::Status},
-    {"body", Fault::Kind::Body},   {"malformed", Fault::Kind::Malformed},
-    {"empty", Fault::Kind::Empty}, {"http", Fault::Kind::Http},
-    {"huge", Fault::Kind::Huge},   {"nonutf8", Fault::Kind::NonUtf8},
-    {"hang", Fault::Kind::Hang},   {"drop", Fault::Kind::Drop},
+    {"delay", Fault::Kind::Delay},       {"status", Fault::Kind::Status},
+    {"body", Fault::Kind::Body},         {"malformed", Fault::Kind::Malformed},
+    {"empty", Fault::Kind::Empty},       {"http", Fault::Kind::Http},
+    {"huge", Fault::Kind::Huge},         {"nonutf8", Fault::Kind::NonUtf8},
+    {"hang", Fault::Kind::Hang},         {"drop", Fault::Kind::Drop},
+    {"redirect", Fault::Kind::Redirect},
 };
 
 long long number(const Params& params, const char* key, long long fallback, long long max)
@@ -80,6 +81,12 @@ Fault Fault::fromParams(const Params& params, const std::string& adminBody)
     }
     if (const auto it = params.find("message"); it != params.end()) {
         fault.statusMessage = it->second;
+    }
+    if (const auto it = params.find("location"); it != params.end()) {
+        fault.location = it->second;
+    }
+    if (fault.kind == Kind::Redirect && (fault.httpStatus < 300 || fault.httpStatus > 399)) {
+        fault.httpStatus = 307;
     }
     if (const auto it = params.find("content_type"); it != params.end()) {
         fault.contentType = it->second;

@@ -24,6 +24,7 @@ struct Fault
         NonUtf8,    // the normal reply in Windows-1250 bytes
         Hang,       // silence for `holdMs`, then the connection closes without a reply
         Drop,       // the normal reply's headers and half its body, then the connection closes
+        Redirect,   // an HTTP redirect (307 unless `http` names another 3xx) to `location`
     };
 
     Kind kind = Kind::Delay;
@@ -32,6 +33,7 @@ struct Fault
     std::string statusId;
     std::string statusMessage;
     std::string body;
+    std::string location;
     std::string contentType = "text/xml; charset=UTF-8";
     int httpStatus = 500;
     std::size_t size = 5 * 1024 * 1024;

@@ -189,6 +189,10 @@ void GatewaySimServer::serveGateway(const httplib::Request& request, httplib::Re
         case Fault::Kind::Empty:
             write(response, Reply{200, {}});
             break;
+        case Fault::Kind::Redirect:
+            response.set_header("Location", fault->location);
+            write(response, Reply{fault->httpStatus, "moved\n", "text/plain"});
+            break;
         case Fault::Kind::Http:
             write(response,
                   Reply{fault->httpStatus, "HTTP " + std::to_string(fault->httpStatus) + "\n",

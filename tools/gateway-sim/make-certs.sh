@@ -4,6 +4,7 @@
 #   server.pem/server.key      127.0.0.1 and localhost, signed by the test CA
 #   other-ca.pem/other-ca.key  an unrelated CA
 #   other-server.pem/.key      the same names, signed by the unrelated CA (must be rejected)
+#   other-name.pem/.key        only gateway.invalid, signed by the test CA (must be rejected)
 # All valid for 20 years. Usage: tools/gateway-sim/make-certs.sh
 set -eu
 out="$(cd "$(dirname "$0")/../.." && pwd)/tests/data/sim"
@@ -20,14 +21,17 @@ make_ca() { # name subject
         -keyout "$1.key" -out "$1.pem" -subj "$2" \
         -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign
 }
-make_server() { # name ca
+make_server() { # name ca [extensions] [common name]
     openssl req -newkey rsa:2048 -nodes -sha256 -keyout "$1.key" -out "$1.csr" \
-        -subj "/O=zuvelo tests/CN=127.0.0.1"
+        -subj "/O=zuvelo tests/CN=${4:-127.0.0.1}"
     openssl x509 -req -in "$1.csr" -CA "$2.pem" -CAkey "$2.key" -CAcreateserial \
-        -days "$days" -sha256 -extfile "$ext" -out "$1.pem"
+        -days "$days" -sha256 -extfile "${3:-$ext}" -out "$1.pem"
 }
 
 make_ca ca "/O=zuvelo tests/CN=zuvelo test CA"
 make_server server ca
 make_ca other-ca "/O=unrelated/CN=unrelated test CA"
 make_server other-server other-ca
+sed 's/^subjectAltName=.*/subjectAltName=DNS:gateway.invalid/' "$ext" >"$ext.name"
+make_server other-name ca "$ext.name" gateway.invalid
+rm -f "$ext.name"

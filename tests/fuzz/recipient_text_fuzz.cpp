@@ -1,0 +1,42 @@
+// libFuzzer target: the recipient text file of any bytes imports without a crash; each line is
+// checked only when its number is valid, and the lines export to a file that imports the same.
+
+#include "FuzzSupport.h"
+#include "recipients/RecipientFiles.h"
+#include "recipients/RecipientItem.h"
+
+using namespace zuvelo;
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    fuzz::startQt(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes = fuzz::rawBytes(data, size);
+    const QStringList lines = decodeRecipientText(bytes);
+    // No line is made from nothing: each but the last ended with a break of at least one byte.
+    FUZZ_CHECK(lines.size() <= bytes.size());
+
+    bool encodable = true;
+    for (const QString& line : lines) {
+        FUZZ_CHECK(!line.contains(QLatin1Char('\r')) && !line.contains(QLatin1Char('\n')));
+        if (importedChecked(line)) {
+            const QString phone = extractphone(line);
+            FUZZ_CHECK(phone.size() >= 9 && line.contains(phone));
+            for (const QChar c : phone) {
+                FUZZ_CHECK(c == QLatin1Char('+') ||
+                           (c >= QLatin1Char('0') && c <= QLatin1Char('9')));
+            }
+        }
+        (void)extractname(line);
+        encodable = encodable && line.isValidUtf16();
+    }
+    // A lone surrogate (from a UTF-16 file) has no UTF-8 form; everything else comes back.
+    if (encodable) {
+        FUZZ_CHECK(decodeRecipientText(encodeRecipientText(lines)) == lines);
+    }
+    return 0;
+}
