@@ -6,12 +6,14 @@
 #include "util/VersionText.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
+
 #include <cctype>
 #include <csignal>
 
@@ -296,4 +298,41 @@ TEST_F(ProgramUpdate, TheNewVersionReplacesTheProgramAndStarts)
     EXPECT_FALSE(isprocessrunning(folder.file("zuveloa")));
     endprocesses(program);
     EXPECT_TRUE(waitFor([&] { return !isprocessrunning(program); }, 30));
+}
+
+TEST_F(ProgramSending, FilesHoldingCustomersDataAreTheOwnersAlone)
+{
+    QProcess driver;
+    startDriver(driver, "777000001", "Hotovo");
+    ASSERT_TRUE(driver.waitForFinished(60000));
+    for (const char* name :
+         {"zuvelo", "zuvelo.db", "zuvelo.log", "zuvelo.db-wal", "zuvelo.db-shm"}) {
+        if (!folder.exists(name) && QByteArray(name).contains("-")) {
+            continue;  // SQLite removes these when the last connection closes
+        }
+        EXPECT_EQ(QFile::permissions(folder.file(name)),
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                      QFileDevice::WriteUser)
+            << name;
+    }
+}
+
+TEST_F(Program, HostileLayoutAndLanguageFilesStillStart)
+{
+    folder.write("zuvelo.ini",
+                 "[setup]\r\nlic=ano\r\nkreditchb=0\r\ndeliverychb=0\r\nincomingchb=0\r\n"
+                 "noveverzechb=0\r\nlng=Zero\r\n");
+    QByteArray layout;
+    for (int i = 0; i < 100000; ++i) {
+        layout += "[Form1\\TForm1grid" + QByteArray::number(i) + "]\r\nWidth=10\r\n";
+    }
+    folder.write("smsgrids.ini", layout);
+    QDir(folder.path()).mkdir("lng");
+    QFile::link("/dev/zero", folder.file("lng/Zero.lng"));
+    ::mkfifo(QFile::encodeName(folder.file("lng/Fifo.lng")).constData(), 0600);
+
+    // Up within the two seconds runAndTerminate gives it, and ended in order.
+    EXPECT_EQ(runAndTerminate({}), 0);
+    EXPECT_TRUE(settingsText().contains("lng=Czech\r\n")) << settingsText().toStdString();
+    EXPECT_TRUE(folder.read("smsgrids.ini").contains("[Form1\\TForm1grid99999]\r\n"));
 }

@@ -292,6 +292,11 @@ const Row kRows[] = {
          "error (21): The gateway's " NAME, "error (21): The gateway's " NAME,
          "throws: The gateway's " NAME, "failed: The update service's " NAME},
         Server::OtherName},
+    // Within the same server a redirect is followed; a send is posted again (307).
+    Row{"redirect_within",
+        {.kind = "redirect"},
+        {"Zpráva byla odeslána.", "credit 100", DELIVERED, DELIVERED, FETCHED, FETCHED, "written",
+         "offers 9.99.99.99"}},
     Row{"redirect_elsewhere",
         {.kind = "redirect", .location = "https://gateway.invalid/apixml30/receiver"},
         {"error (32): | " GW ELSEWHERE, GW ELSEWHERE, "error (1): " GW ELSEWHERE,

@@ -190,7 +190,9 @@ void GatewaySimServer::serveGateway(const httplib::Request& request, httplib::Re
             write(response, Reply{200, {}});
             break;
         case Fault::Kind::Redirect:
-            response.set_header("Location", fault->location);
+            // Without a location the request is sent back to where it went.
+            response.set_header("Location",
+                                fault->location.empty() ? request.target : fault->location);
             write(response, Reply{fault->httpStatus, "moved\n", "text/plain"});
             break;
         case Fault::Kind::Http:

@@ -18,7 +18,7 @@
 //   /admin/delivery?seq=1000,33:Text,1[&id=MSGID][&timestamp=YYYYMMDDhhmmss]  ("empty" = none)
 //   /admin/fault?endpoint=E&kind=K[&times=N(0=until cleared)][&delay_ms=N] plus per kind:
 //       status: id, message   body: text= or the POST body, content_type   http: http=CODE
-//       huge: size=BYTES   hang: ms=N   redirect: location=URL[&http=3xx]
+//       huge: size=BYTES   hang: ms=N   redirect: [location=URL (none: the same)][&http=3xx]
 //       delay, malformed, empty, nonutf8, drop   none: clears
 //     E: send credit report incoming dump confirm_report confirm_incoming confirm sender
 //        update_info update_file any
