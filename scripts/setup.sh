@@ -12,7 +12,14 @@ packages=(
 )
 if [ "${1:-}" = "--tests" ]; then
     packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format
-               xvfb xauth xdotool x11-apps imagemagick trayer)
+               xvfb xauth xdotool x11-apps imagemagick trayer
+               dpkg-dev desktop-file-utils appstream)
+fi
+if [ "${1:-}" = "--fuzz" ]; then
+    packages+=(clang libclang-rt-14-dev)
+fi
+if [ "${1:-}" = "--bench" ]; then
+    packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev sqlite3 time)
 fi
 
 missing=()

@@ -4,8 +4,11 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build-tsan"
 "$top/scripts/setup.sh" --tests
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUVELO_SANITIZE=thread >/dev/null
+# Lightly optimised with line tables only: quicker to build, still quick enough to run.
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" -DZUVELO_SANITIZE=thread >/dev/null
 suites=(gui_tracking_test gui_credit_test gui_soak_test gui_frame_test gui_compose_test
+        gui_update_test
         unit_gateway_incoming_test
         unit_gateway_delivery_test)
 cmake --build "$build" -j "$(nproc)" --target gateway-sim "${suites[@]}"

@@ -50,11 +50,18 @@ public:
         return read(m_other, m_prices.other);
     }
 
-    double sum(const QString& typedNumber, const QStringList& checkedPhones)
+    double sum(const QString& typedNumber, const CheckedClasses& checked)
     {
         double total = platnecislo(typedNumber) ? price(typedNumber) : 0;
-        for (const QString& phone : checkedPhones) {
-            total += price(phone);
+        // A label is read only when a number of its class is checked.
+        if (checked.czech > 0) {
+            total += checked.czech * read(m_cz, m_prices.cz);
+        }
+        if (checked.slovak > 0) {
+            total += checked.slovak * read(m_sk, m_prices.sk);
+        }
+        if (checked.other > 0) {
+            total += checked.other * read(m_other, m_prices.other);
         }
         return total;
     }
@@ -75,6 +82,29 @@ private:
 };
 
 }  // namespace
+
+CheckedClasses classifyChecked(const QStringList& checkedPhones)
+{
+    CheckedClasses classes;
+    classes.count = static_cast<int>(checkedPhones.size());
+    for (const QString& phone : checkedPhones) {
+        if (!platnecislo(phone)) {
+            continue;
+        }
+        switch (destination(phone)) {
+            case Destination::Czech:
+                ++classes.czech;
+                break;
+            case Destination::Slovak:
+                ++classes.slovak;
+                break;
+            case Destination::Other:
+                ++classes.other;
+                break;
+        }
+    }
+    return classes;
+}
 
 int smscharacters(const QString& text)
 {
@@ -99,12 +129,22 @@ double precenasms(const QString& cislo, const PriceList& prices)
 double precenavsechsms(const QString& typedNumber, const QStringList& checkedPhones,
                        const PriceList& prices)
 {
-    return PriceReader(prices).sum(typedNumber, checkedPhones);
+    if (!prices.known()) {
+        return 0;
+    }
+    return PriceReader(prices).sum(typedNumber, classifyChecked(checkedPhones));
 }
 
 std::optional<PriceEstimate> aktualizujpreceny(const QString& text, const QString& typedNumber,
                                                const QStringList& checkedPhones,
                                                const PriceList& prices, const QString& credit)
+{
+    return estimateForClasses(text, typedNumber, classifyChecked(checkedPhones), prices, credit);
+}
+
+std::optional<PriceEstimate> estimateForClasses(const QString& text, const QString& typedNumber,
+                                                const CheckedClasses& checked,
+                                                const PriceList& prices, const QString& credit)
 {
     if (!prices.known()) {
         return std::nullopt;
@@ -113,11 +153,10 @@ std::optional<PriceEstimate> aktualizujpreceny(const QString& text, const QStrin
     PriceEstimate estimate;
     estimate.characters = smscharacters(text);
     estimate.segments = smssegments(estimate.characters);
-    estimate.price = precenavsechsms(typedNumber, checkedPhones, prices) * estimate.segments;
-    estimate.creditAfter =
-        creditNow - estimate.segments * precenavsechsms(typedNumber, checkedPhones, prices);
-    estimate.recipients =
-        static_cast<int>(checkedPhones.size()) + (platnecislo(typedNumber) ? 1 : 0);
+    const double perMessage = PriceReader(prices).sum(typedNumber, checked);
+    estimate.price = perMessage * estimate.segments;
+    estimate.creditAfter = creditNow - estimate.segments * perMessage;
+    estimate.recipients = checked.count + (platnecislo(typedNumber) ? 1 : 0);
     return estimate;
 }
 

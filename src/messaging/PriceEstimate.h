@@ -26,6 +26,17 @@ struct PriceEstimate
     int recipients = 0;
 };
 
+// How many checked numbers fall into each price class: they stay the same while the clerk types,
+// so a recount per key needs only these.
+struct CheckedClasses
+{
+    int czech = 0;
+    int slovak = 0;
+    int other = 0;  // valid numbers outside both
+    int count = 0;  // every checked entry, valid or not
+};
+CheckedClasses classifyChecked(const QStringList& checkedPhones);
+
 // Characters as the gateway counts them: UTF-16 code units, a line break as CR LF.
 int smscharacters(const QString& text);
 // 0, 1 up to 160 characters, then 153 per message.
@@ -40,5 +51,9 @@ double precenavsechsms(const QString& typedNumber, const QStringList& checkedPho
 std::optional<PriceEstimate> aktualizujpreceny(const QString& text, const QString& typedNumber,
                                                const QStringList& checkedPhones,
                                                const PriceList& prices, const QString& credit);
+// The same from the checked entries' classes, worked out once while the list stays the same.
+std::optional<PriceEstimate> estimateForClasses(const QString& text, const QString& typedNumber,
+                                                const CheckedClasses& checked,
+                                                const PriceList& prices, const QString& credit);
 
 }  // namespace zuvelo

@@ -8,12 +8,16 @@ struct Index
     const char* name;
     const char* table;
     const char* columns;
+    const char* where = nullptr;  // a partial index holds only these rows
 };
 
 constexpr Index kIndexes[] = {
     {"ix_outgoing_messageid", "outgoing", "messageid"},
     {"ix_outgoing_status_sent", "outgoing", "status, sent"},
     {"ix_outgoing_sent", "outgoing", "sent"},
+    // The delivery worker's selection (status above the last delivered code, recent): only
+    // the few rows still waiting or not delivered, so its range holds nothing else.
+    {"ix_outgoing_waiting_sent", "outgoing", "sent", "status > 31"},
     {"ix_incoming_messageid", "incoming", "messageid"},
     {"ix_incoming_sent_at", "incoming", "sent_at"},
 };
@@ -75,9 +79,13 @@ QStringList HistorySchema::indexStatements() const
         return statements;
     }
     for (const Index& index : kIndexes) {
-        statements.append(QStringLiteral("create index if not exists %1 on %2(%3)")
-                              .arg(QLatin1String(index.name), QLatin1String(index.table),
-                                   QLatin1String(index.columns)));
+        QString statement = QStringLiteral("create index if not exists %1 on %2(%3)")
+                                .arg(QLatin1String(index.name), QLatin1String(index.table),
+                                     QLatin1String(index.columns));
+        if (index.where != nullptr) {
+            statement += QStringLiteral(" where ") + QLatin1String(index.where);
+        }
+        statements.append(statement);
     }
     return statements;
 }

@@ -70,4 +70,15 @@ void setDefaultsFolder(const QString& folder)
     overrideDefaults() = folder.isEmpty() ? QString() : withSeparator(folder);
 }
 
+QString languageFolder(const QString& executableFolder)
+{
+    const QDir beside(executableFolder);
+    if (beside.exists(QStringLiteral("lng"))) {
+        return beside.filePath(QStringLiteral("lng"));
+    }
+    const QString installed =
+        QDir::cleanPath(beside.filePath(QStringLiteral("../share/zuvelo/lng")));
+    return QFileInfo(installed).isDir() ? installed : beside.filePath(QStringLiteral("lng"));
+}
+
 }  // namespace zuvelo

@@ -17,4 +17,8 @@ void setProgramFolder(const QString& folder);
 QString defaultsFolder();
 void setDefaultsFolder(const QString& folder);
 
+// Where the language files are: "lng" beside the executable, or in an install's data folder
+// (<prefix>/share/zuvelo/lng for <prefix>/bin) when there is none beside it.
+QString languageFolder(const QString& executableFolder);
+
 }  // namespace zuvelo

@@ -7,6 +7,7 @@
 #include "common/ScriptedDialogs.h"
 #include "common/TestFolder.h"
 #include "gateway/SendRequest.h"
+#include "messaging/PriceEstimate.h"
 #include "messaging/ui/ComposeTab.h"
 #include "recipients/ui/RecipientList.h"
 #include "store/LoginPrompt.h"
@@ -115,8 +116,23 @@ int main(int argc, char** argv)
     for (int i = 0; i < keys; ++i) {
         form->smsmemoKeyUp();
     }
-    std::printf("recount with %d checked entries: %.3f ms per key\n", entries,
-                timer.nsecsElapsed() / 1e6 / keys);
+    const double perKey = timer.nsecsElapsed() / 1e6 / keys;
+    // The same recount working out every checked entry's class again at each key.
+    const PriceList prices{"1.21", "1.21", "1.21"};
+    timer.restart();
+    for (int i = 0; i < keys; ++i) {
+        const auto estimate = aktualizujpreceny(QString(200, 'x'), QStringLiteral("777123456"),
+                                                compose.recipients().checkedPhones(), prices,
+                                                QStringLiteral("100000"));
+        if (!estimate) {
+            return 1;
+        }
+    }
+    const double classifying = timer.nsecsElapsed() / 1e6 / keys;
+    std::printf(
+        "recount with %d checked entries: %.3f ms per key; classifying them at each key: "
+        "%.3f ms; ratio %.1f\n",
+        entries, perKey, classifying, classifying / perKey);
 
     // A bulk send of `messages` checked entries through the window.
     compose.recipients().removeAll();

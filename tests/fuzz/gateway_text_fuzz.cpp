@@ -41,14 +41,18 @@ void checkStamp(const QString& text)
     FUZZ_CHECK(when.isValid());
     // A stamp that names a local time reads as that time; one in the gap where the clocks go
     // forward reads an hour later at most three.
-    const QString stamp = text.left(14);
-    const QDateTime local(QDate::fromString(stamp.left(8), QStringLiteral("yyyyMMdd")),
-                          QTime::fromString(stamp.mid(8), QStringLiteral("HHmmss")), Qt::LocalTime);
+    const auto piece = [&text](qsizetype from, qsizetype length) {
+        return text.mid(from, length).toInt();
+    };
+    const QDate date(piece(0, 4), piece(4, 2), piece(6, 2));
+    const QTime time(piece(8, 2), piece(10, 2), piece(12, 2));
+    FUZZ_CHECK(date.isValid() && time.isValid());
+    const QDateTime local(date, time, Qt::LocalTime);
     if (local.isValid()) {
         FUZZ_CHECK(when == local);
     } else {
         const QDateTime naive(when.date(), when.time(), Qt::UTC);
-        const QDateTime asWritten(local.date(), local.time(), Qt::UTC);
+        const QDateTime asWritten(date, time, Qt::UTC);
         const qint64 ahead = asWritten.secsTo(naive);
         FUZZ_CHECK(ahead > 0 && ahead <= 3 * 3600);
     }

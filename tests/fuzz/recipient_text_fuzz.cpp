@@ -34,9 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)extractname(line);
         encodable = encodable && line.isValidUtf16();
     }
-    // A lone surrogate (from a UTF-16 file) has no UTF-8 form; everything else comes back.
+    // A lone surrogate (from a UTF-16 file) has no UTF-8 form; everything else comes back, but
+    // for byte-order marks doubled at the start, which reading drops as the decoders do.
     if (encodable) {
-        FUZZ_CHECK(decodeRecipientText(encodeRecipientText(lines)) == lines);
+        QStringList written = lines;
+        if (!written.isEmpty()) {
+            while (written.first().startsWith(QChar(QChar::ByteOrderMark))) {
+                written.first().remove(0, 1);
+            }
+        }
+        FUZZ_CHECK(decodeRecipientText(encodeRecipientText(written)) == written);
     }
     return 0;
 }

@@ -118,10 +118,20 @@ TEST_F(LocalHistory, NewFileGetsBothTablesWithTheirTypesAndASecondStartChangesNo
     ASSERT_TRUE(query.exec("PRAGMA journal_mode") && query.next());
     EXPECT_EQ(query.value(0).toString(), "wal");
     const QStringList first = schemaText();
-    for (const char* index : {"ix_outgoing_messageid", "ix_outgoing_status_sent",
-                              "ix_outgoing_sent", "ix_incoming_messageid", "ix_incoming_sent_at"}) {
+    for (const char* index :
+         {"ix_outgoing_messageid", "ix_outgoing_status_sent", "ix_outgoing_sent",
+          "ix_outgoing_waiting_sent", "ix_incoming_messageid", "ix_incoming_sent_at"}) {
         EXPECT_TRUE(first.filter(QLatin1String(index)).size() == 1) << index;
     }
+    // The delivery worker's selection, bound as the worker binds it, reads the waiting rows only.
+    ASSERT_TRUE(
+        query.prepare("explain query plan select * from outgoing where "
+                      "status>:pstatus and sent>:psent"));
+    query.bindValue(":pstatus", 31);
+    query.bindValue(":psent", "2026-01-01 00:00:00");
+    ASSERT_TRUE(query.exec() && query.next());
+    EXPECT_TRUE(query.value(3).toString().contains("ix_outgoing_waiting_sent"))
+        << query.value(3).toString().toStdString();
     query.finish();
 
     ASSERT_EQ(start().outcome, OpenOutcome::Opened);
@@ -334,6 +344,6 @@ TEST_F(LocalHistory, GridsListNewestFirstAndReopenKeepsTheRowItCan)
 
 TEST(HistorySchemaText, SpeedIndexesAreMadeInTheLocalFileOnly)
 {
-    EXPECT_EQ(HistorySchema(Dialect::SQLite).indexStatements().size(), 5);
+    EXPECT_EQ(HistorySchema(Dialect::SQLite).indexStatements().size(), 6);
     EXPECT_TRUE(HistorySchema(Dialect::SqlServer).indexStatements().isEmpty());
 }

@@ -190,9 +190,12 @@ void ComposeTab::aktualizujpreceny()
     const PriceList prices{m_pricevl->value(), m_priceskvl->value(), m_priceothervl->value()};
     std::optional<PriceEstimate> estimate;
     try {
-        estimate =
-            zuvelo::aktualizujpreceny(withCrLf(m_smsmemo->toPlainText()), m_phonele->text(),
-                                      m_recipients.checkedPhones(), prices, m_creditvl->value());
+        if (!m_checkedRevision || *m_checkedRevision != m_recipients.revision()) {
+            m_checked = classifyChecked(m_recipients.checkedPhones());
+            m_checkedRevision = m_recipients.revision();
+        }
+        estimate = estimateForClasses(withCrLf(m_smsmemo->toPlainText()), m_phonele->text(),
+                                      m_checked, prices, m_creditvl->value());
     } catch (const Error& error) {
         reportError(error.text());  // a label that holds no number: nothing changes
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "messaging/PriceEstimate.h"
+
 #include <QObject>
 #include <optional>
 #include <utility>
@@ -88,6 +90,9 @@ private:
     QCheckBox* m_disabletrayhintschb;
     bool m_sending = false;
     bool m_stopsending = false;
+    // The checked entries' classes, kept while the list does not change.
+    CheckedClasses m_checked;
+    std::optional<quint64> m_checkedRevision;
     int m_lastLength = 0;
     std::pair<int, int> m_lastChange{0, 0};  // position and characters added
 };

@@ -10,6 +10,7 @@
 #include "widgets/WindowContext.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,6 +42,14 @@ RecipientList::RecipientList(WindowContext& context, QWidget& window, QObject* p
     m_list->setResizeMode(QListView::Adjust);
     m_list->setUniformItemSizes(true);
     layoutColumns();
+    const QAbstractItemModel* model = m_list->model();
+    const auto changed = [this] { ++m_revision; };
+    connect(model, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(model, &QAbstractItemModel::rowsMoved, this, changed);
+    connect(model, &QAbstractItemModel::dataChanged, this, changed);
+    connect(model, &QAbstractItemModel::modelReset, this, changed);
+    connect(model, &QAbstractItemModel::layoutChanged, this, changed);
 
     connect(m_pridatb, &QAbstractButton::clicked, this, &RecipientList::pridatbClick);
     ReleaseWatcher::watch(m_hromadnesmschb, ReleaseWatcher::Keys | ReleaseWatcher::MouseButtons,

@@ -30,6 +30,9 @@ public:
 
     int seznamcount() const;
     QStringList checkedPhones() const;
+    // Changes with every change of the items or their check marks, so that what is worked out
+    // from the checked items can be kept while only the message changes.
+    quint64 revision() const { return m_revision; }
     int count() const;
     QString itemText(int index) const;
     // The item the list stands on; nothing when there is none.
@@ -79,6 +82,7 @@ private:
     QLineEdit* m_phonele;
     QComboBox* m_namecb;
     int m_columns = 4;
+    quint64 m_revision = 0;
 };
 
 }  // namespace zuvelo
