@@ -47,8 +47,8 @@ protected:
     {
         const QString build = QDir(ZUVELO_BIN_DIR).filePath("..");
         s_folder = new test::TestFolder;
-        const Outcome cpack = run("cpack", {"--config", QDir(build).filePath("CPackConfig.cmake"), "-G",
-                                        "DEB", "-B", s_folder->file("out")});
+        const Outcome cpack = run("cpack", {"--config", QDir(build).filePath("CPackConfig.cmake"),
+                                            "-G", "DEB", "-B", s_folder->file("out")});
         ASSERT_EQ(cpack.exitCode, 0) << cpack.output.toStdString();
         const QStringList debs = QDir(s_folder->file("out")).entryList({"*.deb"}, QDir::Files);
         ASSERT_EQ(debs.size(), 1) << cpack.output.toStdString();
