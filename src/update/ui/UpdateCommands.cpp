@@ -16,35 +16,26 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
 #include <QProgressBar>
+#include <QTimer>
 
+#include <atomic>
 #include <limits>
+#include <memory>
 
 namespace zuvelo {
 namespace {
 
-// Progress arrives on the download's thread; the bar is set on its own.
-UpdateService::Progress progressTo(QProgressBar* bar)
+// What the download's thread reports, read by the UI thread's timer: no call crosses threads.
+struct DownloadProgress
 {
-    return [bar = QPointer<QProgressBar>(bar)](qint64 total, qint64 received) {
-        const auto clamp = [](qint64 bytes) {
-            return static_cast<int>(
-                qBound<qint64>(0, bytes, qint64(std::numeric_limits<int>::max())));
-        };
-        const int maximum = qMax(1, clamp(total));
-        const int value = qMin(clamp(received), maximum);
-        QMetaObject::invokeMethod(
-            bar,
-            [bar, maximum, value] {
-                if (bar) {
-                    bar->setMaximum(maximum);
-                    bar->setValue(value);
-                    bar->window()->repaint();
-                }
-            },
-            Qt::QueuedConnection);
-    };
+    std::atomic<qint64> total{0};
+    std::atomic<qint64> received{0};
+};
+
+int clamped(qint64 bytes)
+{
+    return static_cast<int>(qBound<qint64>(0, bytes, qint64(std::numeric_limits<int>::max())));
 }
 
 }  // namespace
@@ -156,14 +147,28 @@ void UpdateCommands::install(const Tnovaverze& offer)
 {
     // No further polling in this run: the program is about to be replaced.
     m_context.setBackgroundwork(false);
+    auto progress = std::make_shared<DownloadProgress>();
+    const auto showProgress = [this, progress] {
+        const int maximum = qMax(1, clamped(progress->total.load()));
+        m_pb1->setMaximum(maximum);
+        m_pb1->setValue(qMin(clamped(progress->received.load()), maximum));
+        m_pb1->window()->repaint();
+    };
+    QTimer repaint;
+    connect(&repaint, &QTimer::timeout, this, showProgress);
+    repaint.start(50);
     try {
         installUpdate(UpdateService(m_config, &m_context.exchangeRunner()), offer, m_executablePath,
-                      progressTo(m_pb1));
+                      [progress](qint64 total, qint64 received) {
+                          progress->total.store(total);
+                          progress->received.store(received);
+                      });
     } catch (const std::exception& error) {
         m_context.notifier().message(dmText(Txt::ErrorCaption), QString::fromUtf8(error.what()),
                                      BoxIcon::Error);
         return;
     }
+    showProgress();  // the last report, whenever the timer last ran
     m_pb1->setValue(0);
     launchfile(QFileInfo(m_executablePath).absoluteDir().filePath(kUpdateExecutable), QString(),
                QString());
