@@ -3,6 +3,7 @@
 #include "history/LayoutFile.h"
 
 #include <QStringList>
+#include <limits>
 #include <vector>
 
 namespace zuvelo {
@@ -65,7 +66,10 @@ std::optional<WindowPlacement> WindowPlacement::read(const LayoutFile& file, con
         return std::nullopt;
     }
     const std::optional<std::vector<int>> rect = readFour(file, section, "NormPos");
-    if (!rect || (*rect)[2] <= (*rect)[0] || (*rect)[3] <= (*rect)[1]) {
+    // A window wider or taller than an int can count is no placement to restore.
+    constexpr qint64 kLargest = std::numeric_limits<int>::max();
+    if (!rect || (*rect)[2] <= (*rect)[0] || (*rect)[3] <= (*rect)[1] ||
+        qint64((*rect)[2]) - (*rect)[0] > kLargest || qint64((*rect)[3]) - (*rect)[1] > kLargest) {
         return std::nullopt;
     }
     WindowPlacement placement;

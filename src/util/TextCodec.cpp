@@ -29,6 +29,21 @@ bool isValidUtf8(const QByteArray& bytes)
     return !decoder.hasError();
 }
 
+// The decoder passes a surrogate without its partner through; such a string is no valid text,
+// and a regular expression finds nothing in it (not even its line breaks).
+QString withoutLoneSurrogates(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+        } else if (ch.isSurrogate()) {
+            text[i] = QChar::ReplacementCharacter;
+        }
+    }
+    return text;
+}
+
 }  // namespace
 
 QString decodeWindows1250(const QByteArray& bytes)
@@ -56,7 +71,7 @@ QString decodeText(const QByteArray& bytes)
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
                                                             : QStringDecoder::Utf16BE);
-        return decoder.decode(bytes.mid(2));
+        return withoutLoneSurrogates(decoder.decode(bytes.mid(2)));
     }
     return isValidUtf8(bytes) ? QString::fromUtf8(bytes) : decodeWindows1250(bytes);
 }

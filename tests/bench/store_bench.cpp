@@ -20,6 +20,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <map>
@@ -92,10 +93,15 @@ void selection(benchmark::State& state, const char* hint)
         query.bindValue(":psent", sqlDateTime(g_now.addDays(-30)));
         query.exec();
         rows = 0;
+        // Read as the worker reads it: the fields' places looked up once, not at every row.
+        const QSqlRecord record = query.record();
+        const int id = record.indexOf("messageid");
+        const int name = record.indexOf("name");
+        const int phone = record.indexOf("phone");
         while (query.next()) {
-            benchmark::DoNotOptimize(query.value("messageid").toString());
-            benchmark::DoNotOptimize(query.value("name").toString());
-            benchmark::DoNotOptimize(query.value("phone").toString());
+            benchmark::DoNotOptimize(query.value(id).toString());
+            benchmark::DoNotOptimize(query.value(name).toString());
+            benchmark::DoNotOptimize(query.value(phone).toString());
             ++rows;
         }
     }

@@ -112,6 +112,16 @@ TEST(TextCodec, ByteOrderMarksUtf8AndTheCzechCodePage)
         {"P\xF8\xEDli\x9A \x8Elu\x9Dou\xE8k\xFD", QStringLiteral("Příliš Žluťoučký")},
         {QByteArray("\xFF\xFEP\x00\x59\x01", 6), QStringLiteral("Př")},
         {QByteArray("\xFE\xFF\x00P\x01\x59", 6), QStringLiteral("Př")},
+        // A surrogate without its partner is no character: replaced, the line break kept.
+        {QByteArray("\xFF\xFE"
+                    "a\x00\x00\xD8\r\x00\n\x00"
+                    "b\x00",
+                    12),
+         QStringLiteral("a\uFFFD\r\nb")},
+        {QByteArray("\xFF\xFE"
+                    "=\xD8\x00\xDE",
+                    6),
+         QStringLiteral("\U0001F600")},
         {"", QString()},
     };
     for (const auto& row : rows) {

@@ -407,6 +407,8 @@ TEST(WindowPlacementTest, UnusableSectionsGiveNothing)
     } rows[] = {{"0", "10,20,5,501"},
                 {"0", "10,20,759"},
                 {"0", "a,b,c,d"},
+                {"0", "-2000000000,0,2000000000,600"},  // wider than an int can count
+                {"0", "0,-2000000000,800,2000000000"},
                 {"1", "10,20,759,501"},
                 {nullptr, nullptr}};
     for (const auto& row : rows) {
