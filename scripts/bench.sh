@@ -20,7 +20,10 @@ for bench in "${benches[@]}"; do
 done
 
 # The line of a benchmark's output that holds a figure, or a note that it is missing.
-line() { grep -m1 -E "$2" "$out/$1.txt" | sed -E 's/^ +//' || echo "(not printed: see $out/$1.txt)"; }
+line() {
+    sed -E 's/\x1b\[[0-9;]*m//g; s/^ +//' "$out/$1.txt" | grep -m1 -E "$2" ||
+        echo "(not printed: see $out/$1.txt)"
+}
 row() { printf '%-16s %-6s %s\n' "$1" "${peak[$1]} MB" "$2"; }
 
 printf '\n%-16s %-6s %s\n' benchmark peak figure
@@ -32,9 +35,9 @@ row bench_compose "$(line bench_compose '^  ratio:') (UI stall, UI-thread sends 
 row bench_grid "$(line bench_grid 'first paint of outgoinggrid')"
 row bench_grid "$(line bench_grid 'VmHWM at first paint')"
 row bench_grid "$(line bench_grid '^ratios:')"
-row bench_store "$(line bench_store '^BM_DeliverySelection ')"
-row bench_store "$(line bench_store '^BM_Smsexistuje ')"
-row bench_store "$(line bench_store '^BM_GridFirstPage ')"
+row bench_store "$(line bench_store '^BM_DeliverySelection .*indexed')"
+row bench_store "$(line bench_store '^BM_Smsexistuje .*indexed')"
+row bench_store "$(line bench_store '^BM_GridFirstPage .*indexed')"
 row bench_history "$(line bench_history 'ratio export/sqlite3')"
 row bench_history "$(line bench_history '^conversation search')"
 row bench_startup "$(line bench_startup '^start-up')"
