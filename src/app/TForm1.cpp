@@ -25,7 +25,6 @@
 #include "util/ExecutableNames.h"
 #include "util/ProgramFolder.h"
 #include "util/Trim.h"
-#include "util/VersionText.h"
 #include "widgets/ColorMarker.h"
 #include "widgets/LanguageApplier.h"
 #include "widgets/ReleaseWatcher.h"
@@ -66,7 +65,6 @@ TForm1::TForm1(FormOptions options, QWidget* parent)
     }
     m_ui->Image1->setPixmap(windowIcon().pixmap(48, 48));
     m_ui->Image2->setPixmap(windowIcon().pixmap(48, 48));
-    m_ui->verzevl->setValue(ownVersion());
 
     buildStatusBar();
     buildTimersAndTray();
@@ -190,11 +188,8 @@ void TForm1::connectHandlers()
 
     const Ui::TForm1& ui = *m_ui;
     connect(ui.pc1, &QTabWidget::currentChanged, this, [this](int index) {
-        QWidget* page = m_ui->pc1->widget(index);
-        if (page == m_ui->smsts) {
+        if (m_ui->pc1->widget(index) == m_ui->smsts) {
             smstsShow();
-        } else if (page == m_ui->oprogramuts) {
-            oprogramutsShow();
         }
     });
     // The database options answer a mouse release only; a keyboard toggle runs nothing.

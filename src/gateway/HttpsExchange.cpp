@@ -226,10 +226,9 @@ QByteArray httpsExchange(const GatewayConfig& config, const HttpsRequest& reques
         const QByteArray target(location);  // the handle's copy goes with the next transfer
         const QUrl next(QString::fromUtf8(target));
         if (origin(next) != origin(first)) {
-            throw ExchangeError(QStringLiteral("The %1 redirected the request to another server "
-                                               "(%2); it was not sent there.")
-                                    .arg(config.peer, next.host()),
-                                false);
+            throw Error(QStringLiteral("The %1 redirected the request to another server (%2); "
+                                       "it was not sent there.")
+                            .arg(config.peer, next.host()));
         }
         if (redirects == kMaxRedirects) {
             throw Error(

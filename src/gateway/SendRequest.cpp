@@ -191,21 +191,21 @@ SendOutcome sendsms(const GatewayClient& client, const QSqlDatabase& db, const Q
     client.log(body);
 
     GatewayClient::Reply reply;
+    bool answered = false;
     try {
         reply = client.exchange(GatewayEndpoint::Send, {}, body.toUtf8());
+        answered = true;
         client.log(reply.decoded);
     } catch (const BackgroundExchange::Abandoned&) {
         inFlight.keep();  // the program ends with the request on its way
         throw;
-    } catch (const ExchangeError& e) {
-        // The gateway may have taken a message whose reply never arrived whole.
-        if (e.outcomeUnknown()) {
+    } catch (const Error& e) {
+        // The gateway may have taken a message whose reply never arrived whole, or whose reply
+        // arrived but could not be logged.
+        const auto* exchange = dynamic_cast<const ExchangeError*>(&e);
+        if (answered || (exchange != nullptr && exchange->outcomeUnknown())) {
             inFlight.keep();
         }
-        client.errorBox(e.text());
-        outcome.result = err::kSendExchange32;
-        return outcome;
-    } catch (const Error& e) {
         client.errorBox(e.text());
         outcome.result = err::kSendExchange32;
         return outcome;

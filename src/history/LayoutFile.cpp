@@ -27,7 +27,7 @@ void LayoutFile::load()
     try {
         bytes = readWholeFile(m_path, kTextFileLimit);
     } catch (const Error&) {
-        m_refused = QFileInfo(m_path).exists();
+        m_refused = true;
         return;
     }
     if (bytes.startsWith("\xEF\xBB\xBF")) {

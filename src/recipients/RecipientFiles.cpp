@@ -2,12 +2,11 @@
 
 #include "gateway/SendRequest.h"
 #include "recipients/RecipientItem.h"
+#include "util/BoundedFile.h"
 #include "util/Error.h"
 #include "util/TextCodec.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -46,14 +45,7 @@ bool importedChecked(const QString& line)
 
 QByteArray readListFile(const QString& path)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        throw Error(failure(path, file.errorString()));
-    }
-    if (file.size() > kMaxFileBytes) {
-        throw Error(failure(path, QStringLiteral("the file is too large for a recipient list.")));
-    }
-    return file.readAll();
+    return readWholeFile(path, kMaxFileBytes);
 }
 
 void writeListFile(const QString& path, const QByteArray& bytes)

@@ -10,6 +10,7 @@
 #include "gateway/IncomingQuery.h"
 #include "gateway/IncomingStore.h"
 #include "gateway/SendRequest.h"
+#include "store/HistorySchema.h"
 #include "util/Dm.h"
 #include "util/NetState.h"
 
@@ -58,15 +59,10 @@ QSqlDatabase history()
             QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fuzz-history"));
         db.setDatabaseName(QStringLiteral(":memory:"));
         FUZZ_CHECK(db.open());
-        exec(QStringLiteral(
-            "create table incoming (id integer primary key autoincrement,messageid varchar(50),"
-            "sender varchar(20),recipient varchar(20),sms text,sent_at datetime,typ varchar(50),"
-            "in_reply_to varchar(50))"));
-        exec(QStringLiteral(
-            "CREATE TABLE outgoing (id integer primary key autoincrement,name varchar(50),"
-            "phone varchar(20),sms text,sent DATETIME,messageid varchar(50),price decimal(10,2),"
-            "credit decimal(10,2),delivered DATETIME,description varchar(255),answer text,"
-            "status integer default 1000)"));
+        // The program's own tables, as it makes them in the local file.
+        const HistorySchema schema(Dialect::SQLite);
+        exec(schema.createIncoming());
+        exec(schema.createOutgoing());
         return true;
     }();
     (void)created;

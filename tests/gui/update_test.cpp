@@ -449,7 +449,7 @@ TEST_F(Dump, TwoUsesAppendTwoDecodedEntriesAndNothingElse)
     EXPECT_FALSE(log.contains("&amp;amp;"));
     EXPECT_FALSE(entries[0].contains("Druhá"));
     EXPECT_TRUE(entries[1].contains("Druhá"));
-    EXPECT_TRUE(entries[0].startsWith("<?xml") || entries[0].startsWith("<"));  // no time stamp
+    EXPECT_TRUE(entries[0].startsWith("<?xml"));  // no time stamp before the reply
     EXPECT_FALSE(folder.exists("zuvelo.log"));
     EXPECT_EQ(formSim().confirmations().incomingMessages, 0);  // nothing is confirmed
 }

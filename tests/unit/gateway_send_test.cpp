@@ -3,12 +3,15 @@
 #include "common/GatewayTestBase.h"
 #include "common/TestClock.h"
 #include "gateway/ExchangeLog.h"
+#include "gateway/ExchangeRunner.h"
 #include "gateway/GatewayErrors.h"
 #include "gateway/GatewayValues.h"
 #include "gateway/SendRequest.h"
+#include "store/SendJournal.h"
 #include "util/Error.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -358,6 +361,35 @@ TEST_F(SendTest, LogThatCannotBeWrittenStopsBeforeTheExchange)
     EXPECT_THROW(send(), Error);
     EXPECT_TRUE(sim().requests().empty());
     EXPECT_EQ(outgoingRows(), 0);
+}
+
+// The reply arrives, and the log cannot take it any more: the gateway took the message, so the
+// journal keeps it for the history rather than dropping it with the failed step.
+TEST_F(SendTest, AReplyThatCannotBeLoggedLeavesTheMessageInTheJournal)
+{
+    class LogGoesAway final : public ExchangeRunner
+    {
+    public:
+        explicit LogGoesAway(QString log) : m_log(std::move(log)) {}
+        QByteArray run(std::function<QByteArray()> job) override
+        {
+            const QByteArray reply = job();
+            QFile::remove(m_log);
+            QDir().mkdir(m_log);
+            return reply;
+        }
+
+    private:
+        QString m_log;
+    } runner(m_folder.file("zuvelo.log"));
+    GatewayClient client = interactive();
+    client.setRunner(&runner);
+    SendJournal journal(m_folder.file("zuvelo.journal"));
+    EXPECT_EQ(sendsms(client, db(), "Jan", "777123456", "Ahoj", &journal).result,
+              gatewayerror::kSendExchange32);
+    EXPECT_EQ(sim().sentMessages().size(), 1u);
+    EXPECT_EQ(outgoingRows(), 0);
+    EXPECT_EQ(journal.records().size(), 1u);
 }
 
 TEST_F(SendTest, ShortCredentialsStopBeforeAnyRequest)

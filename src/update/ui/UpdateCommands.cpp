@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProgressBar>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <atomic>
@@ -51,6 +52,14 @@ UpdateCommands::UpdateCommands(WindowContext& context, QWidget& window, QString 
 {
     connect(namedChild<QAction>(window, "overeniverzea"), &QAction::triggered, this,
             &UpdateCommands::overeniverzeaExecute);
+    auto* tabs = namedChild<QTabWidget>(window, "pc1");
+    QWidget* page = namedChild<QWidget>(window, "oprogramuts");
+    connect(tabs, &QTabWidget::currentChanged, this, [this, tabs, page](int index) {
+        if (tabs->widget(index) == page) {
+            oprogramutsShow();
+        }
+    });
+    oprogramutsShow();
     // After the language's own window title has been applied.
     connect(&Dm::instance(), &Dm::languageChanged, this, &UpdateCommands::applyCaption,
             Qt::QueuedConnection);
