@@ -16,8 +16,11 @@ constexpr Index kIndexes[] = {
     {"ix_outgoing_status_sent", "outgoing", "status, sent"},
     {"ix_outgoing_sent", "outgoing", "sent"},
     // The delivery worker's selection (status above the last delivered code, recent): only
-    // the few rows still waiting or not delivered, so its range holds nothing else.
-    {"ix_outgoing_waiting_sent", "outgoing", "sent", "status > 31"},
+    // the few rows still waiting or not delivered, so its range holds nothing else, and every
+    // column, so that its "select *" never visits the table.
+    {"ix_outgoing_waiting", "outgoing",
+     "sent, status, messageid, name, phone, sms, price, credit, delivered, description, answer",
+     "status > 31"},
     {"ix_incoming_messageid", "incoming", "messageid"},
     {"ix_incoming_sent_at", "incoming", "sent_at"},
 };
@@ -78,6 +81,8 @@ QStringList HistorySchema::indexStatements() const
     if (m_dialect != Dialect::SQLite) {
         return statements;
     }
+    // An earlier file's narrower index for the same selection.
+    statements.append(QStringLiteral("drop index if exists ix_outgoing_waiting_sent"));
     for (const Index& index : kIndexes) {
         QString statement = QStringLiteral("create index if not exists %1 on %2(%3)")
                                 .arg(QLatin1String(index.name), QLatin1String(index.table),

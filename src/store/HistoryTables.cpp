@@ -2,6 +2,7 @@
 
 #include "store/SqlErrorText.h"
 #include "store/SqlStatement.h"
+#include "store/SqliteStatement.h"
 #include "util/Error.h"
 #include "util/Trim.h"
 
@@ -134,9 +135,29 @@ void writePending(const QSqlDatabase& db, const QString& messageid, const QStrin
 
 std::vector<WaitingReport> waitingReports(const QSqlDatabase& db, const QDateTime& since)
 {
+    return selectWaiting(db, kWaitingReports, since);
+}
+
+std::vector<WaitingReport> selectWaiting(const QSqlDatabase& db, const QString& statement,
+                                         const QDateTime& since)
+{
+    // Read whole before any report writes to the same table.
+    std::vector<WaitingReport> rows;
+    if (sqlite3* handle = SqliteStatement::handleOf(db)) {
+        SqliteStatement query(handle, statement);
+        query.bind(":pstatus", kLastDelivered);
+        query.bind(":psent", sqlDateTime(since));
+        const int id = query.columnIndex(QStringLiteral("messageid"));
+        const int name = query.columnIndex(QStringLiteral("name"));
+        const int phone = query.columnIndex(QStringLiteral("phone"));
+        while (query.next()) {
+            rows.push_back({query.text(id), query.text(name), query.text(phone)});
+        }
+        return rows;
+    }
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.prepare(kWaitingReports)) {
+    if (!query.prepare(statement)) {
         throw Error(query.lastError().text());
     }
     query.bindValue(QStringLiteral(":pstatus"), kLastDelivered);
@@ -144,8 +165,6 @@ std::vector<WaitingReport> waitingReports(const QSqlDatabase& db, const QDateTim
     if (!query.exec()) {
         throw Error(query.lastError().text());
     }
-    // Read whole before any report writes to the same table.
-    std::vector<WaitingReport> rows;
     const QSqlRecord record = query.record();
     const int id = record.indexOf(QStringLiteral("messageid"));
     const int name = record.indexOf(QStringLiteral("name"));

@@ -61,6 +61,10 @@ struct WaitingReport
 };
 // Messages sent after `since` whose status is above 31, read whole.
 std::vector<WaitingReport> waitingReports(const QSqlDatabase& db, const QDateTime& since);
+// The same read for another statement with the same parameters (a benchmark's forced scan).
+// The local file is read through SQLite itself, any other database through Qt Sql.
+std::vector<WaitingReport> selectWaiting(const QSqlDatabase& db, const QString& statement,
+                                         const QDateTime& since);
 
 // The compose tab's help: a name used with the number, a number used with the name, and every
 // name used so far. Nothing when there is none or the statement fails; these never throw.

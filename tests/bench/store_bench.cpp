@@ -6,6 +6,7 @@
 #include "store/HistoryDatabase.h"
 #include "store/HistoryRoutines.h"
 #include "store/HistorySchema.h"
+#include "store/HistoryTables.h"
 #include "store/SqlStatement.h"
 #include "util/Dm.h"
 #include "util/Notifier.h"
@@ -67,6 +68,9 @@ void fill(const QSqlDatabase& db)
         }
     }
     query.exec("COMMIT");
+    // A file grown over two years has long been checkpointed: its pages are read from the
+    // database file, not looked up in a write-ahead log of a million rows.
+    query.exec("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
 void printPlan(const char* label, const QString& statement)
@@ -84,26 +88,13 @@ void printPlan(const char* label, const QString& statement)
 
 void selection(benchmark::State& state, const char* hint)
 {
-    QSqlQuery query(g_db);
-    query.setForwardOnly(true);
-    query.prepare(QString::fromLatin1(kSelection).arg(QLatin1String(hint)));
+    const QString statement = QString::fromLatin1(kSelection).arg(QLatin1String(hint));
     qint64 rows = 0;
     for (auto _ : state) {
-        query.bindValue(":pstatus", 31);
-        query.bindValue(":psent", sqlDateTime(g_now.addDays(-30)));
-        query.exec();
-        rows = 0;
-        // Read as the worker reads it: the fields' places looked up once, not at every row.
-        const QSqlRecord record = query.record();
-        const int id = record.indexOf("messageid");
-        const int name = record.indexOf("name");
-        const int phone = record.indexOf("phone");
-        while (query.next()) {
-            benchmark::DoNotOptimize(query.value(id).toString());
-            benchmark::DoNotOptimize(query.value(name).toString());
-            benchmark::DoNotOptimize(query.value(phone).toString());
-            ++rows;
-        }
+        // Read as the worker reads it.
+        const auto waiting = historytables::selectWaiting(g_db, statement, g_now.addDays(-30));
+        rows = static_cast<qint64>(waiting.size());
+        benchmark::DoNotOptimize(waiting.data());
     }
     state.counters["rows"] = static_cast<double>(rows);
 }

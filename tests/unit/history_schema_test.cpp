@@ -4,7 +4,9 @@
 #include "store/HistoryDatabase.h"
 #include "store/HistoryRoutines.h"
 #include "store/HistorySchema.h"
+#include "store/HistoryTables.h"
 #include "store/LocalFile.h"
+#include "store/OdbcDrivers.h"
 #include "store/SqlStatement.h"
 #include "util/Dm.h"
 #include "util/Error.h"
@@ -120,17 +122,18 @@ TEST_F(LocalHistory, NewFileGetsBothTablesWithTheirTypesAndASecondStartChangesNo
     const QStringList first = schemaText();
     for (const char* index :
          {"ix_outgoing_messageid", "ix_outgoing_status_sent", "ix_outgoing_sent",
-          "ix_outgoing_waiting_sent", "ix_incoming_messageid", "ix_incoming_sent_at"}) {
+          "ix_outgoing_waiting", "ix_incoming_messageid", "ix_incoming_sent_at"}) {
         EXPECT_TRUE(first.filter(QLatin1String(index)).size() == 1) << index;
     }
-    // The delivery worker's selection, bound as the worker binds it, reads the waiting rows only.
+    // The delivery worker's selection, bound as the worker binds it, reads the waiting rows only
+    // and never the table.
     ASSERT_TRUE(
         query.prepare("explain query plan select * from outgoing where "
                       "status>:pstatus and sent>:psent"));
     query.bindValue(":pstatus", 31);
     query.bindValue(":psent", "2026-01-01 00:00:00");
     ASSERT_TRUE(query.exec() && query.next());
-    EXPECT_TRUE(query.value(3).toString().contains("ix_outgoing_waiting_sent"))
+    EXPECT_TRUE(query.value(3).toString().contains("USING COVERING INDEX ix_outgoing_waiting "))
         << query.value(3).toString().toStdString();
     query.finish();
 
@@ -242,6 +245,7 @@ TEST_F(LocalHistory, TextStaysTextAndDatesCompareAsTheyWereBound)
     ASSERT_EQ(start().outcome, OpenOutcome::Opened);
     const QSqlDatabase db = m_history.database();
     const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime since = now.addDays(-30);
     struct Row
     {
         const char* messageid;
@@ -255,6 +259,9 @@ TEST_F(LocalHistory, TextStaysTextAndDatesCompareAsTheyWereBound)
         {"m4", now.addDays(-3), 5},           // delivered
         // Just too old, in a zone far east: as text of its own zone it would pass.
         {"m5", now.addDays(-30).addSecs(-3600).toTimeZone(QTimeZone(3600 * 9)), 33},
+        {"m6", since, 40},              // not after the limit
+        {"m7", since.addMSecs(1), 32},  // just after it, first code still waiting
+        {"m8", now, 31},                // last code that is final
     };
     QSqlQuery insert(db);
     for (const Row& row : rows) {
@@ -283,24 +290,70 @@ TEST_F(LocalHistory, TextStaysTextAndDatesCompareAsTheyWereBound)
     EXPECT_EQ(select.value(2).toInt(), 1000);
     EXPECT_EQ(select.value(3).toDateTime().toSecsSinceEpoch(), now.addDays(-1).toSecsSinceEpoch());
 
-    // The delivery worker's selection.
-    ASSERT_TRUE(
-        select.prepare("select messageid from outgoing where status>:pstatus and "
-                       "sent>:psent order by messageid"));
-    select.bindValue(":pstatus", 31);
-    select.bindValue(":psent", sqlDateTime(now.addDays(-30)));
-    ASSERT_TRUE(select.exec());
+    // The delivery worker's selection, read straight from SQLite.
     QStringList selected;
-    while (select.next()) {
-        selected.append(select.value(0).toString());
+    for (const historytables::WaitingReport& row : historytables::waitingReports(db, since)) {
+        selected.append(row.messageid + ' ' + row.name + ' ' + row.phone);
     }
-    EXPECT_EQ(selected, QStringList({"00123", "m3"}));
+    selected.sort();
+    EXPECT_EQ(selected, QStringList({"00123 Novák +420777123456", "m3 Novák +420777123456",
+                                     "m7 Novák +420777123456"}));
 
     EXPECT_EQ(smsexistuje(db, "00123", "outgoing"), 1);
     EXPECT_EQ(smsexistuje(db, "123", "OUTGOING"), 1);
     EXPECT_EQ(smsexistuje(db, "0123", "outgoing"), 0);
     EXPECT_EQ(smsexistuje(db, "00123", "missing"), -1);
     EXPECT_EQ(smsexistuje(db, "x", "outgoing where 1=("), -1);
+}
+
+TEST_F(LocalHistory, EarlierNarrowWaitingIndexMakesWayForTheCoveringOne)
+{
+    ASSERT_EQ(start().outcome, OpenOutcome::Opened);
+    run({"create index ix_outgoing_waiting_sent on outgoing(sent) where status > 31"});
+    ASSERT_EQ(start().outcome, OpenOutcome::Opened);
+    const QStringList schema = schemaText();
+    EXPECT_TRUE(schema.filter("ix_outgoing_waiting_sent").isEmpty());
+    EXPECT_EQ(schema.filter("ix_outgoing_waiting ").size(), 1);
+}
+
+// A host database goes through the Qt driver; the SQLite ODBC driver stands in for one.
+TEST_F(LocalHistory, WaitingRowsReadAlikeThroughTheOdbcDriver)
+{
+    if (!QSqlDatabase::isDriverAvailable("QODBC") || !installedOdbcDrivers().contains("SQLite3")) {
+        GTEST_SKIP() << "the SQLite ODBC driver (libsqliteodbc) is not installed";
+    }
+    ASSERT_EQ(start().outcome, OpenOutcome::Opened);
+    const QDateTime now = QDateTime::currentDateTime();
+    // Stored as the program binds a date-time; the rows lie days apart, since the ODBC driver
+    // binds the limit as text of another form.
+    const auto daysAgo = [&](int days) {
+        return now.addDays(-days).toLocalTime().toString(Qt::ISODateWithMs);
+    };
+    run({QStringLiteral("insert into outgoing(name, phone, sent, messageid, status) values "
+                        "('Nováková', '+420601', '%1', 'a1', 1000), "
+                        "(NULL, '+420602', '%2', 'a2', 64), "
+                        "('Dvořák', '+420603', '%3', 'a3', 31), "
+                        "('Horák', '+420604', '%4', 'a4', 1000)")
+             .arg(daysAgo(2), daysAgo(3), daysAgo(4), daysAgo(40))});
+    const auto read = [&](const QSqlDatabase& db) {
+        QStringList rows;
+        for (const historytables::WaitingReport& row :
+             historytables::waitingReports(db, now.addDays(-30))) {
+            rows.append(row.messageid + ' ' + row.name + ' ' + row.phone);
+        }
+        rows.sort();
+        return rows;
+    };
+    const QStringList expected = {"a1 Nováková +420601", "a2  +420602"};
+    EXPECT_EQ(read(m_history.database()), expected);
+    {
+        QSqlDatabase odbc = QSqlDatabase::addDatabase("QODBC", "odbc-reader");
+        odbc.setDatabaseName("Driver=SQLite3;Database=" + path());
+        ASSERT_TRUE(odbc.open()) << odbc.lastError().text().toStdString();
+        EXPECT_EQ(read(odbc), expected);
+        odbc.close();
+    }
+    QSqlDatabase::removeDatabase("odbc-reader");
 }
 
 TEST_F(LocalHistory, GridsListNewestFirstAndReopenKeepsTheRowItCan)
@@ -344,6 +397,6 @@ TEST_F(LocalHistory, GridsListNewestFirstAndReopenKeepsTheRowItCan)
 
 TEST(HistorySchemaText, SpeedIndexesAreMadeInTheLocalFileOnly)
 {
-    EXPECT_EQ(HistorySchema(Dialect::SQLite).indexStatements().size(), 6);
+    EXPECT_EQ(HistorySchema(Dialect::SQLite).indexStatements().size(), 7);
     EXPECT_TRUE(HistorySchema(Dialect::SqlServer).indexStatements().isEmpty());
 }
