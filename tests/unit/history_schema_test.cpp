@@ -316,6 +316,18 @@ TEST_F(LocalHistory, EarlierNarrowWaitingIndexMakesWayForTheCoveringOne)
     EXPECT_EQ(schema.filter("ix_outgoing_waiting ").size(), 1);
 }
 
+TEST_F(LocalHistory, WaitingRowsOfAMissingTableAreAnErrorWithSqlitesText)
+{
+    ASSERT_EQ(start().outcome, OpenOutcome::Opened);
+    QSqlQuery(m_history.database()).exec("drop table outgoing");
+    try {
+        historytables::waitingReports(m_history.database(), QDateTime::currentDateTime());
+        ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.text(), "no such table: outgoing");
+    }
+}
+
 // A host database goes through the Qt driver; the SQLite ODBC driver stands in for one.
 TEST_F(LocalHistory, WaitingRowsReadAlikeThroughTheOdbcDriver)
 {
