@@ -2,6 +2,7 @@
 // throw-away root, its launcher and metadata valid, and the installed program started from
 // there finding its language files in the install's data folder.
 
+#include "ProgramProcess.h"
 #include "common/TestFolder.h"
 #include "util/Scrambler.h"
 #include "util/TextCodec.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QThread>
 #include <csignal>
 
 using namespace zuvelo;
@@ -112,7 +112,7 @@ TEST_F(Package, TheInstalledProgramFindsItsLanguageFiles)
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start();
     ASSERT_TRUE(program.waitForStarted(10000));
-    QThread::msleep(2000);
+    EXPECT_TRUE(test::waitUntilUp(program)) << "the installed program did not come up";
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);

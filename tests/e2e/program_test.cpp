@@ -1,3 +1,4 @@
+#include "ProgramProcess.h"
 #include "common/GatewaySim.h"
 #include "common/TestFolder.h"
 #include "util/Processes.h"
@@ -32,7 +33,7 @@ protected:
         QFile::setPermissions(folder.file("zuvelo-sms"), QFile::permissions(exe));
     }
 
-    // Starts the program, gives it time to come up, then ends it as a session logout would.
+    // Starts the program, waits until it is up, then ends it as a session logout would.
     int runAndTerminate(const QStringList& arguments)
     {
         QProcess process;
@@ -41,7 +42,7 @@ protected:
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start();
         EXPECT_TRUE(process.waitForStarted(10000));
-        QThread::msleep(2000);
+        EXPECT_TRUE(test::waitUntilUp(process)) << "the program did not come up";
         ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
         EXPECT_TRUE(process.waitForFinished(20000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
@@ -331,7 +332,7 @@ TEST_F(Program, HostileLayoutAndLanguageFilesStillStart)
     QFile::link("/dev/zero", folder.file("lng/Zero.lng"));
     ::mkfifo(QFile::encodeName(folder.file("lng/Fifo.lng")).constData(), 0600);
 
-    // Up within the two seconds runAndTerminate gives it, and ended in order.
+    // Up (its start-up did not hang on them) and ended in order.
     EXPECT_EQ(runAndTerminate({}), 0);
     EXPECT_TRUE(settingsText().contains("lng=Czech\r\n")) << settingsText().toStdString();
     EXPECT_TRUE(folder.read("smsgrids.ini").contains("[Form1\\TForm1grid99999]\r\n"));
