@@ -228,6 +228,8 @@ TEST_P(UpdateInstallFailure, ShowsTheErrorKeepsRunningAndStartsNothing)
         formSim().injectFault("update_file", SimFault{"drop"});
     }
     start();
+    // Part-way, as the progress timer may have shown it before the failure.
+    child<QProgressBar>("pb1")->setValue(child<QProgressBar>("pb1")->maximum() / 2);
     dialogs.answerNext(true);
     form->overeniverzeaExecute();
 
@@ -245,6 +247,7 @@ TEST_P(UpdateInstallFailure, ShowsTheErrorKeepsRunningAndStartsNothing)
     EXPECT_TRUE(launches.empty());
     EXPECT_EQ(quits, 0);
     EXPECT_FALSE(form->backgroundwork());  // no more polling in this run
+    EXPECT_EQ(child<QProgressBar>("pb1")->value(), 0);
     EXPECT_EQ(folder.read("zuvelo-sms"), kOldProgram);
     // Nothing half-written is left beside the program.
     const QStringList files = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);

@@ -173,6 +173,7 @@ void UpdateCommands::install(const Tnovaverze& offer)
                           progress->received.store(received);
                       });
     } catch (const std::exception& error) {
+        m_pb1->setValue(0);  // no part-done bar beside the error
         m_context.notifier().message(dmText(Txt::ErrorCaption), QString::fromUtf8(error.what()),
                                      BoxIcon::Error);
         return;
