@@ -99,6 +99,20 @@ const std::array<const char*, Lexicon::kCount> kCzech = {
     "Není vybrán žádný příjemce.",                                          // 79
     "Program je nainstalován pro celý systém, aktualizujte jej správcem balíčků systému.",
     // 80
+    "Stažený program má verzi %1, aktualizace nabízí verzi %2. Aktualizace nebyla "
+    "nainstalována.",  // 81
+    "Stažený program neodpovídá kontrolnímu součtu aktualizace. Aktualizace nebyla "
+    "nainstalována.",  // 82
+    "Seznam souborů aktualizace obsahuje nepovolený název souboru, aktualizace nebyla "
+    "nainstalována:",                                                    // 83
+    "Stažení aktualizace se nezdařilo:",                                 // 84
+    "Soubor není seznam příjemců, neobsahuje text:",                     // 85
+    "Seznam příjemců je příliš velký, lze načíst nejvýše %1 příjemců:",  // 86
+    "Soubor je příliš velký, lze načíst nejvýše %1 MB:",                 // 87
+    "Načítání seznamu příjemců…",                                        // 88
+    "Zrušit",                                                            // 89
+    "Výběr má příliš mnoho řádků, lze zobrazit nejvýše %1:",             // 90
+    "Načítání příjemců…",                                                // 91
 };
 
 }  // namespace

@@ -79,6 +79,17 @@ enum class Txt : int
     SettingsNotWritten = 78,
     NoRecipientSelected = 79,
     UpdateThroughPackages = 80,
+    UpdateVersionMismatch = 81,
+    UpdateChecksumMismatch = 82,
+    UpdateFileRefused = 83,
+    UpdateDownloadFailed = 84,
+    ListNotText = 85,
+    ListTooManyEntries = 86,
+    ListTooLarge = 87,
+    ListLoading = 88,
+    Cancel = 89,
+    PickerTooManyRows = 90,
+    PickerLoading = 91,
 };
 
 }  // namespace zuvelo

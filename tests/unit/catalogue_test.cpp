@@ -31,7 +31,8 @@ TEST(Lexicon, EntriesKeepTheirExactTexts)
         {73, "výsledek odeslání není znám"},
         {77, "Přihlášení bylo zrušeno."},
         {80, "Program je nainstalován pro celý systém, aktualizujte jej správcem balíčků systému."},
-        {81, ""},
+        {84, "Stažení aktualizace se nezdařilo:"},
+        {92, ""},
         {-1, ""},
     };
     for (const auto& row : rows) {
