@@ -11,7 +11,7 @@ packages=(
     libcpp-httplib-dev
 )
 if [ "${1:-}" = "--tests" ]; then
-    packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format
+    packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format sqlite3
                xvfb xauth xdotool x11-apps imagemagick trayer
                dpkg-dev desktop-file-utils appstream)
 fi

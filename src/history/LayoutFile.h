@@ -1,5 +1,6 @@
 #pragma once
 
+#include "util/ExecutableNames.h"
 #include "util/IniSections.h"
 
 #include <QLatin1StringView>
@@ -8,8 +9,6 @@
 #include <optional>
 
 namespace zuvelo {
-
-inline constexpr QLatin1StringView kGridLayoutFile{"smsgrids.ini"};
 
 // The grid-layout file: plain INI text with CR LF line ends, sections in the order they first
 // appeared. Section names are taken verbatim, backslashes included ("Form1\TForm1outgoinggrid"),

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "util/ExecutableNames.h"
+
 #include <QLatin1StringView>
 #include <QString>
 
 namespace zuvelo {
 
 // The host product's connection files in the program folder; the data-link file is read first.
-inline constexpr QLatin1StringView kUdlFileName{"mssql.udl"};
-inline constexpr QLatin1StringView kSdlFileName{"mssql.sdl"};
 
 // The full path of mssql.udl, else of mssql.sdl, in the folder, else in the defaults folder (a
 // system-wide install's), else empty. Folders end with a separator; the defaults may be empty.

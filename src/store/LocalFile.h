@@ -1,12 +1,13 @@
 #pragma once
 
+#include "util/ExecutableNames.h"
+
 #include <QLatin1StringView>
 #include <QString>
 
 namespace zuvelo {
 
 // The history database of our own, an SQLite file in the program folder.
-inline constexpr QLatin1StringView kLocalFileName{"zuvelo.db"};
 // The provider name by which a connection string means the local file.
 inline constexpr QLatin1StringView kLocalProvider{"SQLite"};
 

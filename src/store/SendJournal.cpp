@@ -1,6 +1,7 @@
 #include "store/SendJournal.h"
 
 #include "util/Error.h"
+#include "util/PlainFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -54,15 +55,16 @@ QVariant numberFrom(const QJsonValue& value)
 }
 
 // Makes what was written survive a power loss, not only a crash of the program.
-void syncToDisk(QFileDevice& file)
+void syncToDisk(QFileDevice& file, const QString& path)
 {
 #ifdef Q_OS_UNIX
     if (::fsync(file.handle()) != 0) {
         throw Error(QStringLiteral("%1: the journal could not be written to the disk.")
-                        .arg(QDir::toNativeSeparators(file.fileName())));
+                        .arg(QDir::toNativeSeparators(path)));
     }
 #else
     Q_UNUSED(file);
+    Q_UNUSED(path);
 #endif
 }
 
@@ -111,15 +113,18 @@ SendJournal::SendJournal(QString path) : m_path(std::move(path))
 
 void SendJournal::read()
 {
-    QFile file(m_path);
-    if (!file.exists()) {
-        return;
-    }
-    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) {
+    std::unique_ptr<QFile> opened;
+    try {
+        opened = openPlainForRead(m_path);
+    } catch (const Error&) {
         m_problem =
             QStringLiteral("%1: the journal cannot be read.").arg(QDir::toNativeSeparators(m_path));
         return;
     }
+    if (!opened) {
+        return;
+    }
+    QFile& file = *opened;
     const QByteArray bytes = file.read(kMaxFileBytes);
     int skipped = 0;
     qsizetype start = 0;
@@ -190,17 +195,15 @@ std::vector<SendJournal::Record> SendJournal::records() const
 
 void SendJournal::append(const QByteArray& text)
 {
-    QFile file(m_path);
-    const bool created = !file.exists();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, kOwnerOnly)) {
-        throw Error(
-            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_path), file.errorString()));
-    }
+    const bool created = !QFileInfo::exists(m_path);
+    // A link, a pipe or a device in the journal's place refuses the send like a full disk.
+    const std::unique_ptr<QFile> opened = openPlainForAppend(m_path);
+    QFile& file = *opened;
     if (file.write(text) != text.size() || !file.flush()) {
         throw Error(
             QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_path), file.errorString()));
     }
-    syncToDisk(file);
+    syncToDisk(file, m_path);
     if (created) {
         syncFolder(m_path);
     }

@@ -20,5 +20,9 @@ inline constexpr QLatin1StringView kDumpLog{"zuveloa.log"};
 inline constexpr QLatin1StringView kUpdateBackup{"zuvelo.bak"};
 inline constexpr QLatin1StringView kSendJournal{"zuvelo.journal"};
 inline constexpr QLatin1StringView kLanguageFolder{"lng"};
+inline constexpr QLatin1StringView kLocalFileName{"zuvelo.db"};
+inline constexpr QLatin1StringView kGridLayoutFile{"smsgrids.ini"};
+inline constexpr QLatin1StringView kUdlFileName{"mssql.udl"};
+inline constexpr QLatin1StringView kSdlFileName{"mssql.sdl"};
 
 }  // namespace zuvelo

@@ -1,6 +1,7 @@
 #include "util/FileRoutines.h"
 
 #include "util/Error.h"
+#include "util/PlainFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,22 +28,12 @@ QString shown(const QString& fileName)
 
 void appendline(const QString& fileName, const QString& line)
 {
-    QFile file(fileName);
-    // Logs hold customers' numbers and texts: the owner's alone, also a file from before.
-    constexpr QFileDevice::Permissions kOwnerOnly =
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, kOwnerOnly)) {
-        fail(QStringLiteral("Cannot open the file"), file);
-    }
-    constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                                                 QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                                 QFileDevice::WriteOther | QFileDevice::ExeOther;
-    if (file.permissions() & kOthers) {
-        file.setPermissions(kOwnerOnly);
-    }
+    // Logs hold customers' numbers and texts: a file made here is the owner's alone.
+    const std::unique_ptr<QFile> file = openPlainForAppend(fileName);
     const QByteArray bytes = line.toUtf8() + "\r\n";
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        fail(QStringLiteral("Cannot write to the file"), file);
+    if (file->write(bytes) != bytes.size() || !file->flush()) {
+        throw Error(QStringLiteral("Cannot write to the file \"%1\": %2")
+                        .arg(shown(fileName), file->errorString()));
     }
 }
 

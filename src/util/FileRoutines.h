@@ -5,8 +5,8 @@
 namespace zuvelo {
 
 // Appends the line and CR LF to the file in UTF-8 without a byte-order mark, creating the file
-// when missing; the file is readable by its owner only. Throws zuvelo::Error naming the file and
-// the reason on failure.
+// owner-only when missing. Throws NotPlainFile when something else than a plain file stands in
+// its place, zuvelo::Error naming the file and the reason on any other failure.
 void appendline(const QString& fileName, const QString& line);
 
 // Copies the source over the destination (created or replaced) in blocks of 8,194 bytes and

@@ -113,6 +113,7 @@ const std::array<const char*, Lexicon::kCount> kCzech = {
     "Zrušit",                                                            // 89
     "Výběr má příliš mnoho řádků, lze zobrazit nejvýše %1:",             // 90
     "Načítání příjemců…",                                                // 91
+    "Tento soubor patří programu a nelze jej použít:",                   // 92
 };
 
 }  // namespace

@@ -90,6 +90,7 @@ enum class Txt : int
     Cancel = 89,
     PickerTooManyRows = 90,
     PickerLoading = 91,
+    ProgramsOwnFile = 92,
 };
 
 }  // namespace zuvelo

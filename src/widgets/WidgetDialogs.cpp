@@ -1,6 +1,7 @@
 #include "widgets/WidgetDialogs.h"
 
 #include "widgets/ColumnChooserDialog.h"
+#include "widgets/PlainFileIconProvider.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -35,7 +36,13 @@ QMessageBox::Icon boxIcon(BoxIcon icon)
 QString runFileDialog(QWidget* owner, const FileDialogRequest& request,
                       QFileDialog::AcceptMode mode)
 {
+    // Declared first: the dialog's model uses it until the dialog is gone.
+    PlainFileIconProvider icons;
     QFileDialog dialog(owner, request.caption, request.folder, request.filter);
+    // A desktop's own dialog runs in this process too and reads files to guess their types;
+    // ours reads directory entries only.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&icons);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);

@@ -4,10 +4,13 @@
 #include "store/JournalRecovery.h"
 #include "util/Dm.h"
 #include "util/ExecutableNames.h"
+#include "util/ProgramFiles.h"
 #include "util/ProgramFolder.h"
+#include "util/Texts.h"
 #include "widgets/Dialogs.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace zuvelo {
 
@@ -52,6 +55,18 @@ QSqlDatabase WindowContext::database() const
 void WindowContext::generalError(const QString& text)
 {
     m_notifier.message(QCoreApplication::applicationName(), text, BoxIcon::Error);
+}
+
+bool WindowContext::refusedProgramFile(const QString& path)
+{
+    if (!isProgramFile(path)) {
+        return false;
+    }
+    m_notifier.message(
+        dmText(Txt::ErrorCaption),
+        dmText(Txt::ProgramsOwnFile) + QLatin1Char(' ') + QDir::toNativeSeparators(path),
+        BoxIcon::Error);
+    return true;
 }
 
 QString WindowContext::programFolder() const

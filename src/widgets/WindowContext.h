@@ -83,6 +83,10 @@ public:
     // The application's general error report: a box with the error's text and the program's
     // name as its caption, for failures no catalogue text names.
     void generalError(const QString& text);
+    // True, after an error box naming it, when a file the user chose is one the program keeps
+    // (its history, settings, journal, logs...): none of them may be read or written as a list
+    // or an export.
+    bool refusedProgramFile(const QString& path);
     ThreadSlots& threads() const { return m_threads; }
     const Clock& clock() const { return m_clock; }
     QString programFolder() const;

@@ -337,3 +337,17 @@ TEST_F(Program, HostileLayoutAndLanguageFilesStillStart)
     EXPECT_TRUE(settingsText().contains("lng=Czech\r\n")) << settingsText().toStdString();
     EXPECT_TRUE(folder.read("smsgrids.ini").contains("[Form1\\TForm1grid99999]\r\n"));
 }
+
+TEST_F(Program, APipeInTheLogsPlaceNeitherBlocksTheStartNorIsWritten)
+{
+    folder.write("zuvelo.ini",
+                 "[setup]\r\nlic=ano\r\nkreditchb=0\r\ndeliverychb=0\r\nincomingchb=0\r\n"
+                 "noveverzechb=0\r\n");
+    // A damaged journal line makes the start-up write a line to the log.
+    folder.write("zuvelo.journal", "0123456789abcdef {\"op\":\"add\"}\n");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.file("zuvelo.log")).constData(), 0600), 0);
+    EXPECT_EQ(runAndTerminate({}), 0);
+    struct stat info = {};
+    ASSERT_EQ(::lstat(QFile::encodeName(folder.file("zuvelo.log")).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}

@@ -89,7 +89,7 @@ TEST_F(HistoryViewsTest, ExportWritesEveryColumnInTheGridsOrder)
     ASSERT_EQ(dialogs.fileRequests.size(), 1);
     EXPECT_EQ(dialogs.fileRequests[0].defaultSuffix, "csv");
     EXPECT_EQ(dialogs.fileRequests[0].filter, "soubory csv (*.csv)");
-    EXPECT_EQ(dialogs.fileRequests[0].folder, QCoreApplication::applicationDirPath());
+    EXPECT_EQ(dialogs.fileRequests[0].folder, folder.path());
     EXPECT_EQ(fileLines(path), QStringList({"3;m3;;;;;;;", "2;m2;777000001;736000111;druhá",
                                             "řádka; s středníkem;;incoming_message;;",
                                             "1;m1;777000003;736000111;první;;incoming_message;;"}));
@@ -109,6 +109,26 @@ TEST_F(HistoryViewsTest, ExportIntoAFolderThatCannotBeWrittenLeavesNoFile)
     dialogs.boxes.clear();
     form->commands().exportcsv(HistoryGrid::Outgoing);  // cancelled: nothing at all
     EXPECT_TRUE(notifier.boxes.isEmpty());
+}
+
+// An export chosen over one of the program's own files would destroy it, and opening the
+// history file anywhere but in the store drops the process's locks on it.
+TEST_F(HistoryViewsTest, ExportOverTheProgramsOwnFilesIsRefused)
+{
+    exec("insert into outgoing(name,phone,sms) values('Jan','777123456','Ahoj')");
+    reopenGrids();
+    QFile::link(folder.file("zuvelo.db"), folder.file("odkaz.csv"));
+    for (const char* name : {"zuvelo.db", "zuvelo.journal", "smsgrids.ini", "odkaz.csv"}) {
+        const QByteArray before = folder.exists(name) ? folder.read(name) : QByteArray();
+        notifier.boxes.clear();
+        dialogs.nextFileName(folder.file(name));
+        form->commands().exportcsv(HistoryGrid::Outgoing);
+        ASSERT_EQ(notifier.boxes.size(), 1) << name;
+        EXPECT_EQ(notifier.boxes[0].caption, dm.text(0));
+        EXPECT_EQ(notifier.boxes[0].text, dm.text(92) + ' ' + folder.file(name));
+        EXPECT_EQ(folder.exists(name) ? folder.read(name) : QByteArray(), before) << name;
+    }
+    EXPECT_EQ(form->grids().currentRecord(HistoryGrid::Outgoing)->value("sms"), "Ahoj");
 }
 
 TEST_F(HistoryViewsTest, TotalPriceCoversTheWholeTable)

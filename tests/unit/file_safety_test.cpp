@@ -5,10 +5,14 @@
 #include "common/TestFolder.h"
 #include "gateway/ExchangeLog.h"
 #include "history/LayoutFile.h"
+#include "store/SendJournal.h"
 #include "util/BoundedFile.h"
 #include "util/Error.h"
 #include "util/FileRoutines.h"
 #include "util/LanguageFile.h"
+#include "util/PlainFile.h"
+#include "util/ProgramFiles.h"
+#include "util/ProgramFolder.h"
 #include "util/SettingsFile.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +21,7 @@
 #include <QFile>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <functional>
 
 namespace zuvelo::test {
@@ -142,13 +147,14 @@ TEST(SettingsFiles, AreWrittenForTheirOwnerOnlyAlsoOverAnOpenOne)
     EXPECT_EQ(SettingsFile(folder.path()).read().value("setup", "heslole"), "tajne");
 }
 
-TEST(Logs, AreTheOwnersAloneAndTheExchangeLogRotatesAtTenMegabytes)
+TEST(Logs, AreMadeForTheirOwnerAloneAndTheExchangeLogRotatesAtTenMegabytes)
 {
     TestFolder folder;  // the program folder
+    // A file the program did not make keeps the mode its owner gave it.
     folder.write("zuveloa.log", "older\r\n");
     QFile::setPermissions(folder.file("zuveloa.log"), kOwnerOnly | QFileDevice::ReadOther);
     appendline(folder.file("zuveloa.log"), "entry");
-    EXPECT_EQ(mode(folder.file("zuveloa.log")), 0600);
+    EXPECT_EQ(mode(folder.file("zuveloa.log")), 0604);
     EXPECT_EQ(folder.read("zuveloa.log"), "older\r\nentry\r\n");
 
     const QDateTime when(QDate(2026, 12, 13), QTime(10, 0));
@@ -161,6 +167,108 @@ TEST(Logs, AreTheOwnersAloneAndTheExchangeLogRotatesAtTenMegabytes)
     EXPECT_TRUE(folder.read("zuvelo.log").endsWith("\r\nafter\r\n"));
     EXPECT_LT(folder.read("zuvelo.log").size(), 100);
     EXPECT_EQ(mode(folder.file("zuvelo.log")), 0600);
+}
+
+// What may stand where the program keeps its log and journal, made in the program folder;
+// the outside file is "outside/target".
+struct Impostor
+{
+    const char* name;
+    std::function<void(const TestFolder&, const QString& path)> make;
+};
+
+class NotPlainLogs : public ::testing::TestWithParam<Impostor>
+{
+protected:
+    void SetUp() override
+    {
+        QDir(folder.path()).mkdir("outside");
+        folder.write("outside/target", "someone else's\n");
+        QFile::setPermissions(folder.file("outside/target"), QFileDevice::ReadOwner |
+                                                                 QFileDevice::WriteOwner |
+                                                                 QFileDevice::ReadOther);
+    }
+    void make(const QString& name) { GetParam().make(folder, folder.file(name)); }
+    void expectOutsideUntouched()
+    {
+        EXPECT_EQ(folder.read("outside/target"), "someone else's\n");
+        EXPECT_EQ(mode(folder.file("outside/target")), 0604);
+    }
+
+    TestFolder folder;
+};
+
+TEST_P(NotPlainLogs, AreNeitherWrittenThroughNorWaitedOn)
+{
+    make("zuvelo.log");
+    const QDateTime when(QDate(2026, 12, 13), QTime(10, 0));
+    // The run goes on without its log; a pipe with no reader would block here for ever.
+    EXPECT_NO_THROW(appendExchangeLog(when, "+420601234567 Hotovo"));
+    expectOutsideUntouched();
+
+    make("zuveloa.log");
+    EXPECT_THROW(appendline(folder.file("zuveloa.log"), "dump"), NotPlainFile);
+    expectOutsideUntouched();
+}
+
+TEST_P(NotPlainLogs, InTheJournalsPlaceRefuseTheSendAndAreReportedAtStart)
+{
+    make("zuvelo.journal");
+    SendJournal journal(folder.file("zuvelo.journal"));
+    EXPECT_FALSE(journal.problem().isEmpty());
+    EXPECT_THROW(journal.add("Jan", "601234567", "Hotovo", QDateTime::currentDateTime()), Error);
+    expectOutsideUntouched();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NotPlainLogs,
+    ::testing::Values(Impostor{"LinkOutside",
+                               [](const TestFolder& f, const QString& path) {
+                                   QFile::link(f.file("outside/target"), path);
+                               }},
+                      Impostor{"LinkToNowhere",
+                               [](const TestFolder& f, const QString& path) {
+                                   QFile::link(f.file("outside/missing"), path);
+                               }},
+                      Impostor{"SecondNameOfAFileOutside",
+                               [](const TestFolder& f, const QString& path) {
+                                   ::link(QFile::encodeName(f.file("outside/target")).constData(),
+                                          QFile::encodeName(path).constData());
+                               }},
+                      Impostor{"Fifo",
+                               [](const TestFolder&, const QString& path) {
+                                   ::mkfifo(QFile::encodeName(path).constData(), 0600);
+                               }},
+                      Impostor{"LinkToADevice",
+                               [](const TestFolder&, const QString& path) {
+                                   QFile::link("/dev/null", path);
+                               }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProgramFiles, AreKnownByNameInTheFolderAndByAnyOtherNameAnywhere)
+{
+    TestFolder folder;  // the program folder
+    TestFolder elsewhere;
+    folder.write("zuvelo.db", "history");
+    QFile::link(folder.file("zuvelo.db"), elsewhere.file("history.csv"));
+    ::link(QFile::encodeName(folder.file("zuvelo.db")).constData(),
+           QFile::encodeName(elsewhere.file("hard.sez")).constData());
+    setProgramFolder(folder.path());  // the second folder took it over
+    const struct
+    {
+        QString path;
+        bool own;
+    } rows[] = {
+        {folder.file("zuvelo.db"), true},      {folder.file("ZUVELO.DB"), true},
+        {folder.file("zuvelo.journal"), true},  // not there yet, still the journal's name
+        {folder.file("zuvelo.db-wal"), true},  {folder.file("smsgrids.ini"), true},
+        {folder.file("zuvelo"), true},         {elsewhere.file("history.csv"), true},
+        {elsewhere.file("hard.sez"), true},    {folder.file("export.csv"), false},
+        {folder.file("seznam.sez"), false},    {elsewhere.file("zuvelo.db"), false},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(isProgramFile(row.path), row.own) << row.path.toStdString();
+    }
 }
 
 TEST(LayoutFiles, OneThatCannotBeReadIsNotWrittenOver)

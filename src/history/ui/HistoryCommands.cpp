@@ -55,11 +55,11 @@ void HistoryCommands::exportcsv(HistoryGrid grid)
         return;
     }
     FileDialogRequest request;
-    request.folder = QCoreApplication::applicationDirPath();
+    request.folder = m_context.programFolder();
     request.filter = QStringLiteral("soubory csv (*.csv)");
     request.defaultSuffix = QStringLiteral("csv");
     const QString path = m_context.dialogs().saveFileName(request);
-    if (path.isEmpty()) {
+    if (path.isEmpty() || m_context.refusedProgramFile(path)) {
         return;
     }
     const QString statement = m_grids.statement(grid);
