@@ -7,7 +7,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build-release"
 "$top/scripts/setup.sh" --bench
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-benches=(bench_gateway bench_compose bench_grid bench_store bench_history bench_startup)
+benches=(bench_gateway bench_compose bench_grid bench_store bench_history bench_startup bench_picker)
 cmake --build "$build" -j "$(nproc)" --target gateway-sim "${benches[@]}"
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
 out="$build/bench"
@@ -41,3 +41,5 @@ row bench_store "$(line bench_store '^BM_GridFirstPage .*indexed')"
 row bench_history "$(line bench_history 'ratio export/sqlite3')"
 row bench_history "$(line bench_history '^conversation search')"
 row bench_startup "$(line bench_startup '^start-up')"
+row bench_picker "$(line bench_picker 'ratio picker/sqlite3')"
+row bench_picker "$(line bench_picker '^picker over [0-9]+ rows: (refused|held)')"

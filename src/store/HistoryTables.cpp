@@ -276,6 +276,36 @@ void forEachRow(const QSqlDatabase& db, const QString& statement,
     }
 }
 
+RowSet readRows(const QSqlDatabase& db, const QString& statement, qsizetype limit)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(statement)) {
+        throw Error(sqlErrorText(query.lastError()));
+    }
+    RowSet set;
+    set.fields = query.record();
+    set.fields.clearValues();
+    const int columns = set.fields.count();
+    while (query.next()) {
+        if (static_cast<qsizetype>(set.rows.size()) >= limit) {
+            set.rows = {};
+            set.overLimit = true;
+            return set;
+        }
+        QList<QVariant> row;
+        row.reserve(columns);
+        for (int column = 0; column < columns; ++column) {
+            row.append(query.value(column));
+        }
+        set.rows.push_back(std::move(row));
+    }
+    if (query.lastError().isValid()) {
+        throw Error(sqlErrorText(query.lastError()));  // a row that could not be read
+    }
+    return set;
+}
+
 void execute(const QSqlDatabase& db, const QString& statement)
 {
     QSqlQuery query(db);

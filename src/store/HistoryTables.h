@@ -118,6 +118,16 @@ enum class RecipientSource
 // The statement that fills the picker; each yields the columns "name" and "phone".
 QString recipientSourceStatement(RecipientSource source);
 
+// Every row a statement yields, read at once: the picker selects and sorts all of them.
+struct RowSet
+{
+    QSqlRecord fields;                  // the columns, without values
+    std::vector<QList<QVariant>> rows;  // none when over the limit
+    bool overLimit = false;
+};
+// Stops reading after `limit` + 1 rows: a register that large is refused, not held.
+RowSet readRows(const QSqlDatabase& db, const QString& statement, qsizetype limit);
+
 // ---- any query ---------------------------------------------------------------------------
 
 // Runs a query (a grid's statement, or the user's own) and hands each row to `row` as it is

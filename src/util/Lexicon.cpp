@@ -111,7 +111,7 @@ const std::array<const char*, Lexicon::kCount> kCzech = {
     "Soubor je příliš velký, lze načíst nejvýše %1 MB:",                 // 87
     "Načítání seznamu příjemců…",                                        // 88
     "Zrušit",                                                            // 89
-    "Výběr má příliš mnoho řádků, lze zobrazit nejvýše %1:",             // 90
+    "Výběr má příliš mnoho řádků, lze zobrazit nejvýše %1.",             // 90
     "Načítání příjemců…",                                                // 91
     "Tento soubor patří programu a nelze jej použít:",                   // 92
 };

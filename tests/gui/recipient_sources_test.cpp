@@ -7,12 +7,16 @@
 #include "recipients/ui/Tseznamf.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLocale>
 #include <QMenu>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
+#include <algorithm>
 
 using namespace zuvelo;
 
@@ -160,6 +164,109 @@ TEST_F(RecipientSourcesTest, PickerLayoutComesFromTheLayoutFileAndGoesBackToIt)
     EXPECT_TRUE(text.contains("seznamqname=1,5,1\r\n")) << text.toStdString();
     EXPECT_TRUE(text.contains("seznamqphone=0,12,1\r\n")) << text.toStdString();
     EXPECT_TRUE(text.contains("[seznamf]\r\n")) << text.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// A register larger than one lazy batch of a query model, with the names the statement's
+// binary order puts last (Č, Ř, Š, Ž after Z).
+class LargeRegisterTest : public test::FormFixture
+{
+protected:
+    void givenCustomers(int withPhone, int withoutPhone)
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "host");
+            db.setDatabaseName(folder.file("zuvelo.db"));
+            ASSERT_TRUE(db.open());
+            QSqlQuery query(db);
+            ASSERT_TRUE(query.exec("create table zakaznici(jmeno text, telefon text, mobil text)"));
+            ASSERT_TRUE(db.transaction());
+            ASSERT_TRUE(query.prepare("insert into zakaznici values(?,?,'')"));
+            const QStringList initials = {"A", "B", "C", "Č", "D", "R", "Ř", "S", "Š", "Z", "Ž"};
+            for (int row = 0; row < withPhone + withoutPhone; ++row) {
+                query.addBindValue(
+                    QStringLiteral("%1ák %2").arg(initials[row % initials.size()]).arg(row));
+                query.addBindValue(row < withPhone ? QString::number(777000000 + row) : QString());
+                ASSERT_TRUE(query.exec());
+            }
+            ASSERT_TRUE(db.commit());
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("host");
+        givenPlainSettings(QByteArray(acceptedTerms()) + "hromadnesmschb=1\r\n");
+        makeForm();
+        ASSERT_EQ(form->FormCreate(), TForm1::Outcome::Run);
+    }
+};
+
+TEST_F(LargeRegisterTest, SelectAllAddsEveryRowOfTheStatement)
+{
+    givenCustomers(280, 27);
+    dialogs.onModal = [](QDialog& dialog) {
+        auto& picker = static_cast<Tseznamf&>(dialog);
+        QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+        QApplication::sendEvent(picker.grid(), &selectAll);
+        picker.pidat1()->trigger();
+    };
+    child<QAction>("jmnoatelefon1")->trigger();
+    const QList<ListItem> items = form->recipients().items();
+    ASSERT_EQ(items.size(), 280);
+    for (const char* initial : {"Čák", "Řák", "Šák", "Žák"}) {
+        EXPECT_TRUE(std::any_of(items.begin(), items.end(), [initial](const ListItem& item) {
+            return item.text.startsWith(QString::fromUtf8(initial));
+        })) << initial;
+    }
+}
+
+TEST_F(LargeRegisterTest, ATitleClickSortsEveryRowAndTheRowNumbersFollow)
+{
+    givenCustomers(280, 0);
+    QStringList firstAndLast;
+    QList<QVariant> rowNumbers;
+    int rows = 0;
+    dialogs.onModal = [&](QDialog& dialog) {
+        auto& picker = static_cast<Tseznamf&>(dialog);
+        QAbstractItemModel* model = picker.grid()->model();
+        picker.seznamjvdbgridTitleClick(1);  // phone, ascending: numbers by value
+        rows = model->rowCount();
+        firstAndLast << model->index(0, 1).data().toString()
+                     << model->index(rows - 1, 1).data().toString();
+        picker.seznamjvdbgridTitleClick(1);  // descending
+        firstAndLast << model->index(0, 1).data().toString();
+        for (const int row : {0, 1, rows - 1}) {
+            rowNumbers.append(model->headerData(row, Qt::Vertical));
+        }
+    };
+    child<QAction>("jmnoatelefon1")->trigger();
+    EXPECT_EQ(rows, 280);
+    EXPECT_EQ(firstAndLast, QStringList({"777000000", "777000279", "777000279"}));
+    EXPECT_EQ(rowNumbers, QList<QVariant>({1, 2, 280}));
+}
+
+TEST_F(LargeRegisterTest, AStatementOverThePickersLimitIsRefusedWithABox)
+{
+    givenCustomers(0, 0);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fill");
+        db.setDatabaseName(folder.file("zuvelo.db"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(QStringLiteral("with recursive n(i) as (select 1 union all select "
+                                              "i+1 from n where i<%1) insert into zakaznici "
+                                              "select 'x'||i, i, '' from n")
+                                   .arg(Tseznamf::kMostRows + 1)));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("fill");
+    child<QAction>("jmnoatelefon1")->trigger();
+    EXPECT_EQ(dialogs.modals, 0);
+    ASSERT_EQ(notifier.boxes.size(), 1);
+    EXPECT_EQ(notifier.boxes[0].icon, BoxIcon::Warning);
+    EXPECT_TRUE(notifier.boxes[0].text.contains(QLocale().toString(Tseznamf::kMostRows)));
+    EXPECT_TRUE(form->recipients().items().isEmpty());
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 #include "recipients/RecipientItem.h"
 #include "recipients/ui/RecipientList.h"
 #include "recipients/ui/Tseznamf.h"
+#include "util/Dm.h"
 #include "util/Error.h"
 #include "widgets/Dialogs.h"
 #include "widgets/NamedChild.h"
 #include "widgets/WindowContext.h"
 
 #include <QAction>
+#include <QLocale>
 #include <QWidget>
 
 namespace zuvelo {
@@ -45,7 +47,14 @@ RecipientSources::~RecipientSources() = default;
 void RecipientSources::showSource(RecipientSource source)
 {
     try {
-        m_seznamf->open(m_context.database(), historytables::recipientSourceStatement(source));
+        if (!m_seznamf->open(m_context.database(),
+                             historytables::recipientSourceStatement(source))) {
+            m_context.notifier().message(
+                dmText(Txt::ErrorCaption),
+                dmText(Txt::PickerTooManyRows).arg(QLocale().toString(Tseznamf::kMostRows)),
+                BoxIcon::Warning);
+            return;
+        }
     } catch (const Error& error) {
         m_context.generalError(error.text());
         return;

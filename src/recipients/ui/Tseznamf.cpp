@@ -3,15 +3,12 @@
 #include "history/LayoutFile.h"
 #include "history/WindowPlacement.h"
 #include "history/ui/FormPlacement.h"
-#include "store/SqlErrorText.h"
-#include "util/Error.h"
+#include "recipients/PickerRows.h"
+#include "store/HistoryTables.h"
 
 #include <QAction>
 #include <QHeaderView>
-#include <QSortFilterProxyModel>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlQueryModel>
+#include <QItemSelectionModel>
 #include <QSqlRecord>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -32,8 +29,7 @@ constexpr int kWidestColumn = 160;
 Tseznamf::Tseznamf(bool& sortAscending, QWidget* parent)
     : QDialog(parent),
       m_sortAscending(sortAscending),
-      m_seznamq(new QSqlQueryModel(this)),
-      m_sorted(new QSortFilterProxyModel(this)),
+      m_seznamq(new PickerRows(this)),
       m_grid(new QTableView(this)),
       m_pidat1(new QAction(QStringLiteral("přidat"), this))
 {
@@ -44,8 +40,7 @@ Tseznamf::Tseznamf(bool& sortAscending, QWidget* parent)
     m_seznamq->setObjectName(QStringLiteral("seznamq"));
     m_pidat1->setObjectName(QStringLiteral("pidat1"));
     m_grid->setObjectName(QStringLiteral("seznamjvdbgrid"));
-    m_sorted->setSourceModel(m_seznamq);
-    m_grid->setModel(m_sorted);
+    m_grid->setModel(m_seznamq);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -62,27 +57,33 @@ Tseznamf::Tseznamf(bool& sortAscending, QWidget* parent)
     layout->addWidget(m_grid);
 }
 
-void Tseznamf::open(const QSqlDatabase& db, const QString& statement)
+bool Tseznamf::open(const QSqlDatabase& db, const QString& statement)
 {
-    m_sorted->sort(-1);  // the statement's own order until a title is clicked
-    m_seznamq->setQuery(statement, db);
-    if (m_seznamq->lastError().isValid()) {
-        const QString text = sqlErrorText(m_seznamq->lastError());
-        m_seznamq->clear();
-        throw Error(text);
+    m_seznamq->clear();
+    // The statement's own order until a title is clicked.
+    historytables::RowSet rows = historytables::readRows(db, statement, kMostRows);
+    if (rows.overLimit) {
+        return false;
     }
+    m_seznamq->setRows(std::move(rows));
+    return true;
 }
 
 QList<QSqlRecord> Tseznamf::selectedRecords() const
 {
+    // Ranges, not one index a row: select-all over a large register stays cheap.
     QList<int> rows;
-    for (const QModelIndex& index : m_grid->selectionModel()->selectedRows()) {
-        rows.append(index.row());
+    for (const QItemSelectionRange& range : m_grid->selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            rows.append(row);
+        }
     }
     std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     QList<QSqlRecord> records;
+    records.reserve(rows.size());
     for (const int row : rows) {
-        records.append(m_seznamq->record(m_sorted->mapToSource(m_sorted->index(row, 0)).row()));
+        records.append(m_seznamq->record(row));
     }
     return records;
 }
@@ -114,7 +115,7 @@ void Tseznamf::readLayout()
     QHeaderView* header = m_grid->horizontalHeader();
     const int character = std::max(1, m_grid->fontMetrics().averageCharWidth());
     QList<std::pair<int, int>> places;  // place, column
-    const QSqlRecord fields = m_seznamq->record();
+    const QSqlRecord& fields = m_seznamq->fields();
     for (int column = 0; column < fields.count(); ++column) {
         const QString field = fields.fieldName(column);
         const std::optional<QString> entry = file.value(kGridSection, kKeyPrefix + field);
@@ -145,7 +146,7 @@ void Tseznamf::storeLayout()
     file.eraseSection(kGridSection);
     QHeaderView* header = m_grid->horizontalHeader();
     const int character = std::max(1, m_grid->fontMetrics().averageCharWidth());
-    const QSqlRecord fields = m_seznamq->record();
+    const QSqlRecord& fields = m_seznamq->fields();
     for (int column = 0; column < fields.count(); ++column) {
         file.setValue(kGridSection, kKeyPrefix + fields.fieldName(column),
                       QStringLiteral("%1,%2,%3")
@@ -159,7 +160,7 @@ void Tseznamf::storeLayout()
 void Tseznamf::seznamjvdbgridTitleClick(int column)
 {
     m_sortAscending = !m_sortAscending;
-    m_sorted->sort(column, m_sortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    m_seznamq->sort(column, m_sortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 }  // namespace zuvelo

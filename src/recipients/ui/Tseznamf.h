@@ -5,12 +5,12 @@
 #include <QSqlRecord>
 
 class QAction;
-class QSortFilterProxyModel;
 class QSqlDatabase;
-class QSqlQueryModel;
 class QTableView;
 
 namespace zuvelo {
+
+class PickerRows;
 
 // The recipient picker window: the rows of one source (name and number, and what else the
 // source's statement returns) to add to the recipient list.
@@ -22,14 +22,19 @@ public:
     // sortAscending: the one sort flag of the program run, shared by every opening.
     Tseznamf(bool& sortAscending, QWidget* parent = nullptr);
 
-    // Runs the statement on the connection into the grid; throws Error with the database's text.
-    void open(const QSqlDatabase& db, const QString& statement);
+    // More rows than the picker holds; such a statement is refused.
+    static constexpr qsizetype kMostRows = 200000;
+
+    // Runs the statement on the connection and takes every row into the grid; false, with
+    // the grid emptied, when it yields more than kMostRows. Throws Error with the database's
+    // text.
+    bool open(const QSqlDatabase& db, const QString& statement);
     // The selected rows in the order the grid shows them.
     QList<QSqlRecord> selectedRecords() const;
     QTableView* grid() const { return m_grid; }
     QAction* pidat1() const { return m_pidat1; }
 
-    // A click on a column title: the rows fetched so far sorted on it, the direction flipped.
+    // A click on a column title: every row sorted on it, the direction flipped.
     void seznamjvdbgridTitleClick(int column);
 
 protected:
@@ -43,8 +48,7 @@ private:
     void storeLayout();
 
     bool& m_sortAscending;
-    QSqlQueryModel* m_seznamq;
-    QSortFilterProxyModel* m_sorted;
+    PickerRows* m_seznamq;
     QTableView* m_grid;
     QAction* m_pidat1;
     bool m_placed = false;
