@@ -7,7 +7,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build-release"
 "$top/scripts/setup.sh" --bench
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-benches=(bench_gateway bench_compose bench_grid bench_store bench_history bench_startup bench_picker)
+benches=(bench_gateway bench_compose bench_grid bench_store bench_history bench_startup bench_picker bench_lists)
 cmake --build "$build" -j "$(nproc)" --target gateway-sim "${benches[@]}"
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
 out="$build/bench"
@@ -43,3 +43,7 @@ row bench_history "$(line bench_history '^conversation search')"
 row bench_startup "$(line bench_startup '^start-up')"
 row bench_picker "$(line bench_picker 'ratio picker/sqlite3')"
 row bench_picker "$(line bench_picker '^picker over [0-9]+ rows: (refused|held)')"
+row bench_lists "$(line bench_lists '^read/refuse_100MB_sez')"
+row bench_lists "$(line bench_lists '^read/refuse_100MB_txt')"
+row bench_lists "$(line bench_lists '^window load of .*list.sez')"
+row bench_lists "$(line bench_lists '^window load of .*list.txt')"

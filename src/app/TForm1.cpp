@@ -147,7 +147,8 @@ void TForm1::buildComponents()
     m_grids = std::make_unique<HistoryGrids>(*m_ui->outgoinggrid, *m_ui->incominggrid,
                                              *m_ui->barvyjvgbg, *m_dialogs);
     m_recipients = std::make_unique<RecipientList>(*m_context, *this);
-    m_recipientFiles = std::make_unique<RecipientFileCommands>(*m_context, *this, *m_recipients);
+    m_recipientFiles = std::make_unique<RecipientFileCommands>(*m_context, *this, *m_recipients,
+                                                               m_options.intervals.listProgress);
     m_recipientSources = std::make_unique<RecipientSources>(*m_context, *this, *m_recipients);
     m_compose = std::make_unique<ComposeTab>(*m_context, *this, *m_recipients);
     m_gatewayWork =

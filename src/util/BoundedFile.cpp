@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -23,9 +24,9 @@ QString shown(const QString& path)
 
 [[noreturn]] void tooLarge(const QString& path, qint64 maxBytes)
 {
-    throw Error(QStringLiteral("The file \"%1\" is larger than %2 kB and was not read.")
-                    .arg(shown(path))
-                    .arg(maxBytes / 1024));
+    throw FileTooLarge(QStringLiteral("The file \"%1\" is larger than %2 kB and was not read.")
+                           .arg(shown(path))
+                           .arg(maxBytes / 1024));
 }
 
 #ifdef Q_OS_UNIX
@@ -58,6 +59,12 @@ private:
 }  // namespace
 
 QByteArray readWholeFile(const QString& path, qint64 maxBytes)
+{
+    return *readWholeFile(path, maxBytes, ReadProgress());
+}
+
+std::optional<QByteArray> readWholeFile(const QString& path, qint64 maxBytes,
+                                        const ReadProgress& progress)
 {
 #ifdef Q_OS_UNIX
     // Without O_NONBLOCK, opening a pipe waits for a writer that may never come.
@@ -97,6 +104,9 @@ QByteArray readWholeFile(const QString& path, qint64 maxBytes)
             tooLarge(path, maxBytes);
         }
         bytes.append(block, static_cast<qsizetype>(got));
+        if (progress && !progress(bytes.size(), info.st_size)) {
+            return std::nullopt;
+        }
     }
 #else
     QFile file(path);
@@ -111,7 +121,18 @@ QByteArray readWholeFile(const QString& path, qint64 maxBytes)
     if (file.size() > maxBytes) {
         tooLarge(path, maxBytes);
     }
-    return file.read(maxBytes);
+    QByteArray bytes;
+    while (!file.atEnd() && bytes.size() < maxBytes) {
+        const QByteArray block = file.read(std::min<qint64>(64 * 1024, maxBytes - bytes.size()));
+        if (block.isEmpty()) {
+            break;
+        }
+        bytes.append(block);
+        if (progress && !progress(bytes.size(), file.size())) {
+            return std::nullopt;
+        }
+    }
+    return bytes;
 #endif
 }
 

@@ -9,6 +9,8 @@ struct Intervals
 {
     std::chrono::milliseconds delivery{8000};
     std::chrono::milliseconds incoming{11000};
+    // A recipient list load shows its progress box once it runs this long.
+    std::chrono::milliseconds listProgress{400};
     std::chrono::milliseconds shutdownGrace{3400};
     std::chrono::milliseconds shutdownTail{300};
     std::chrono::hours deliveryLookBack{24 * 30};

@@ -1,7 +1,9 @@
 // libFuzzer target: the recipient text file of any bytes imports without a crash; each line is
-// checked only when its number is valid, and the lines export to a file that imports the same.
+// checked only when its number is valid, and the lines export to a file that imports the same;
+// the bounded reader reads whatever it takes as before.
 
 #include "FuzzSupport.h"
+#include "recipients/ListReader.h"
 #include "recipients/RecipientFiles.h"
 #include "recipients/RecipientItem.h"
 
@@ -44,6 +46,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         }
         FUZZ_CHECK(decodeRecipientText(encodeRecipientText(written)) == written);
+    }
+
+    const std::atomic<bool> cancel{false};
+    const ListReadResult bounded = ListReader(ListFormat::Text, 64).parse(bytes, cancel);
+    switch (bounded.outcome) {
+        case ListReadResult::Outcome::Read:
+            FUZZ_CHECK(bounded.items.size() == lines.size());
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                FUZZ_CHECK(bounded.items[i].text == lines[i]);
+                FUZZ_CHECK(bounded.items[i].checked == importedChecked(lines[i]));
+            }
+            break;
+        case ListReadResult::Outcome::TooManyEntries:
+            FUZZ_CHECK(lines.size() > 64);
+            break;
+        default:
+            FUZZ_CHECK(bounded.outcome == ListReadResult::Outcome::NotText);
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 // libFuzzer target: the recipient list file reader takes any bytes without a crash, and keeps
-// no more text than the file held.
+// no more text than the file held; the bounded reader reads whatever it takes as before.
 
+#include "recipients/ListReader.h"
 #include "recipients/SezFile.h"
 
 #include <cstdint>
@@ -20,6 +21,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // What was read writes back to bytes that read the same.
     if (zuvelo::decodeRecipientList(zuvelo::encodeRecipientList(items)) != items) {
+        std::abort();
+    }
+    using Outcome = zuvelo::ListReadResult::Outcome;
+    const std::atomic<bool> cancel{false};
+    const zuvelo::ListReadResult bounded =
+        zuvelo::ListReader(zuvelo::ListFormat::Sez, 64).parse(bytes, cancel);
+    if (bounded.outcome == Outcome::Read
+            ? bounded.items != items
+            : bounded.outcome != Outcome::NotText && bounded.outcome != Outcome::TooManyEntries) {
+        std::abort();
+    }
+    if (bounded.outcome == Outcome::TooManyEntries && items.size() <= 64) {
         std::abort();
     }
     return 0;

@@ -140,6 +140,17 @@ void RecipientList::appendItem(const QString& text, bool checked)
     item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
 
+void RecipientList::appendItems(const QList<ListItem>& items)
+{
+    // Each item is whole before the list takes it, so the view hears one change per item.
+    for (const ListItem& entry : items) {
+        auto item = std::make_unique<QListWidgetItem>(entry.text);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(entry.checked ? Qt::Checked : Qt::Unchecked);
+        m_list->addItem(item.release());
+    }
+}
+
 QList<ListItem> RecipientList::items() const
 {
     QList<ListItem> items;

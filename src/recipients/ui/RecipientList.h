@@ -44,6 +44,8 @@ public:
     void add(const QString& name, const QString& phone);
     // Appends an item as a list file holds it, its text unchanged.
     void appendItem(const QString& text, bool checked);
+    // Appends the items of a list file in one step.
+    void appendItems(const QList<ListItem>& items);
     // Every item with its check mark, in list order.
     QList<ListItem> items() const;
     void setColumns(int columns);

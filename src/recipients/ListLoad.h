@@ -1,0 +1,49 @@
+#pragma once
+
+#include "recipients/ListReader.h"
+
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <memory>
+
+class QThread;
+
+namespace zuvelo {
+
+// One read of a list file on a thread of its own, so that the window goes on meanwhile; its
+// progress and its result arrive on the thread that owns this object. Destroying it stops the
+// read and waits for the thread, which looks at the stop between blocks and records.
+class ListLoad final : public QObject
+{
+    Q_OBJECT
+
+public:
+    ListLoad(ListReader reader, QString path, QObject* parent = nullptr);
+    ~ListLoad() override;
+    ListLoad(const ListLoad&) = delete;
+    ListLoad& operator=(const ListLoad&) = delete;
+
+    const ListReader& reader() const { return m_reader; }
+    const QString& path() const { return m_path; }
+    bool running() const;
+
+    void start();
+    // The read stops at its next block or record; its result is then Cancelled.
+    void cancel();
+
+signals:
+    void progressed(int permille);
+    void finished(const zuvelo::ListReadResult& result);
+
+private:
+    void threadEnded();
+
+    ListReader m_reader;
+    QString m_path;
+    std::atomic<bool> m_cancel{false};
+    ListReadResult m_result;  // written by the thread, read once it has ended
+    std::unique_ptr<QThread> m_thread;
+};
+
+}  // namespace zuvelo
