@@ -96,7 +96,7 @@ TEST_F(RecipientFiles, ASavedListLoadsWithItsCheckMarks)
     EXPECT_EQ(dialogs.fileRequests[0].defaultSuffix, "sez");
     EXPECT_EQ(dialogs.fileRequests[0].filter, "soubory seznam (*.sez)");
     EXPECT_TRUE(dialogs.fileRequests[0].folder.isEmpty());
-    EXPECT_EQ(dialogs.fileRequests[1].folder, QCoreApplication::applicationDirPath());
+    EXPECT_EQ(dialogs.fileRequests[1].folder, folder.path());
 
     // An empty file loads as an empty list; a cancelled load keeps the list.
     folder.write("prazdny.sez", "");
@@ -227,6 +227,31 @@ TEST_F(RecipientFiles, AFileThatIsNoListOrTooLargeIsRefusedAndTheListStays)
                   row.text + ' ' + QDir::toNativeSeparators(folder.file(row.file)));
     }
     QLocale::setDefault(QLocale::c());
+}
+
+// Saving over the history or loading it as a list would destroy or misread it, and opening it
+// anywhere but in the store drops the process's locks on it.
+TEST_F(RecipientFiles, TheProgramsOwnFilesAreRefusedByEveryListCommand)
+{
+    const QList<ListItem> before = givenTwoItems();
+    folder.write("smsgrids.ini", "[seznamf]\r\n");
+    QFile::link(folder.file("zuvelo.db"), folder.file("odkaz.sez"));
+    for (const char* action :
+         {"uloitseznampjemc1", "nastseznampjemc1", "exportcsv3", "importcsv1"}) {
+        for (const char* name : {"zuvelo.db", "zuvelo.db-wal", "smsgrids.ini", "odkaz.sez"}) {
+            SCOPED_TRACE(std::string(action) + ' ' + name);
+            const QByteArray bytes = folder.exists(name) ? folder.read(name) : QByteArray();
+            notifier.boxes.clear();
+            dialogs.nextFileName(folder.file(name));
+            trigger(action);
+            waitForLoad();
+            ASSERT_EQ(notifier.boxes.size(), 1);
+            EXPECT_EQ(notifier.boxes[0].text,
+                      dm.text(92) + ' ' + QDir::toNativeSeparators(folder.file(name)));
+            EXPECT_EQ(folder.exists(name) ? folder.read(name) : QByteArray(), bytes);
+            EXPECT_EQ(list().items(), before);
+        }
+    }
 }
 
 TEST_F(RecipientFiles, ACancelledLoadOrImportLeavesTheListAsItWas)

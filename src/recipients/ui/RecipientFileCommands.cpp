@@ -11,7 +11,6 @@
 #include "widgets/WindowContext.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
 #include <QTimer>
@@ -67,7 +66,7 @@ void RecipientFileCommands::save(const FileDialogRequest& request,
         return;
     }
     const QString path = m_context.dialogs().saveFileName(request);
-    if (path.isEmpty()) {
+    if (path.isEmpty() || m_context.refusedProgramFile(path)) {
         return;
     }
     try {
@@ -87,9 +86,8 @@ void RecipientFileCommands::nastseznampjemc1Click()
     if (loading() || m_context.busy() || m_context.closing()) {
         return;
     }
-    const QString path =
-        m_context.dialogs().openFileName(listFile(QCoreApplication::applicationDirPath()));
-    if (path.isEmpty()) {
+    const QString path = m_context.dialogs().openFileName(listFile(m_context.programFolder()));
+    if (path.isEmpty() || m_context.refusedProgramFile(path)) {
         emit m_list.recountWanted();  // confirmed or not
         return;
     }
@@ -113,7 +111,7 @@ void RecipientFileCommands::importcsv1Click()
         return;
     }
     const QString path = m_context.dialogs().openFileName(textFile());
-    if (path.isEmpty()) {
+    if (path.isEmpty() || m_context.refusedProgramFile(path)) {
         return;
     }
     startLoad(ListFormat::Text, path, false);
