@@ -260,7 +260,9 @@ TForm1::Outcome TForm1::FormCreate()
     }
     m_binder.nactiini(m_store);
     m_context->setGatewayConfig(GatewayConfig::fromSettings(m_store));
-    m_update->setConfig(UpdateService::configFromSettings(m_store));
+    GatewayConfig updateConfig = UpdateService::configFromSettings(m_store);
+    updateConfig.stallTimeout = m_options.intervals.updateStall;
+    m_update->setConfig(std::move(updateConfig));
     applyTrayOption();
 
     // Terms of use, until they are accepted once.

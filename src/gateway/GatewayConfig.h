@@ -20,6 +20,9 @@ struct GatewayConfig
     QString caFile;                    // a PEM bundle trusted besides the system's
     std::chrono::milliseconds connectTimeout{15000};
     std::chrono::milliseconds totalTimeout{60000};
+    // A transfer that receives nothing for this long fails; zero leaves it to the total
+    // time-out.
+    std::chrono::milliseconds stallTimeout{0};
     std::size_t maxReplyBytes = kDefaultMaxReplyBytes;
     QString peer{QStringLiteral("gateway")};  // how failure texts name the server
 

@@ -10,6 +10,8 @@
 #include <QIODevice>
 #include <QUrl>
 
+#include <chrono>
+
 namespace zuvelo {
 namespace {
 
@@ -55,12 +57,34 @@ size_t collect(char* data, size_t size, size_t count, void* target)
     return bytes;
 }
 
-int reportProgress(void* progress, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t)
+// The progress reports, and the watch for a transfer that stalls.
+struct Progress
 {
-    try {
-        (*static_cast<const std::function<void(qint64, qint64)>*>(progress))(total, received);
-    } catch (...) {
-        return 1;  // no exception may cross libcurl; ends the transfer
+    const std::function<void(qint64, qint64)>* report = nullptr;
+    std::chrono::milliseconds stallTimeout{0};
+    std::chrono::steady_clock::time_point lastData = std::chrono::steady_clock::now();
+    curl_off_t received = 0;
+    bool stalled = false;
+};
+
+int onProgress(void* target, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t)
+{
+    auto* const progress = static_cast<Progress*>(target);
+    const auto now = std::chrono::steady_clock::now();
+    if (received != progress->received) {
+        progress->received = received;
+        progress->lastData = now;
+    } else if (progress->stallTimeout.count() > 0 &&
+               now - progress->lastData >= progress->stallTimeout) {
+        progress->stalled = true;
+        return 1;  // ends the transfer
+    }
+    if (progress->report != nullptr && *progress->report) {
+        try {
+            (*progress->report)(total, received);
+        } catch (...) {
+            return 1;  // no exception may cross libcurl; ends the transfer
+        }
     }
     return 0;
 }
@@ -93,8 +117,14 @@ void trustCaFile(CURL* curl, const QString& caFile, QByteArray& blob)
     curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &pem);
 }
 
-QString failureText(CURLcode code, const char* errorBuffer, const Sink& sink, const QString& peer)
+QString failureText(CURLcode code, const char* errorBuffer, const Sink& sink,
+                    const Progress& progress, const QString& peer)
 {
+    if (progress.stalled) {
+        return QStringLiteral("The %1 did not answer in time: nothing arrived for %2 ms.")
+            .arg(peer)
+            .arg(progress.stallTimeout.count());
+    }
     const QString detail =
         QString::fromUtf8(errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code));
     const QString megabytes =
@@ -144,6 +174,25 @@ QString origin(const QUrl& url)
 
 constexpr int kMaxRedirects = 10;
 
+// Whether the last response's body has its own end: a length or chunks. Over HTTP/2 and later
+// every stream ends explicitly.
+bool bodyHasItsOwnEnd(CURL* curl)
+{
+    long version = 0;
+    curl_easy_getinfo(curl, CURLINFO_HTTP_VERSION, &version);
+    if (version != CURL_HTTP_VERSION_1_0 && version != CURL_HTTP_VERSION_1_1) {
+        return true;
+    }
+    curl_off_t announced = -1;
+    curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    if (announced >= 0) {
+        return true;
+    }
+    curl_header* header = nullptr;
+    return curl_easy_header(curl, "Transfer-Encoding", 0, CURLH_HEADER, -1, &header) == CURLHE_OK &&
+           QByteArray(header->value).toLower().contains("chunked");
+}
+
 // Whether the whole request went out, so that the server may have carried it out.
 bool requestDelivered(CURL* curl, const HttpsRequest& request)
 {
@@ -162,6 +211,9 @@ QByteArray httpsExchange(const GatewayConfig& config, const HttpsRequest& reques
     char errorBuffer[CURL_ERROR_SIZE] = {};
     Sink sink;
     sink.target = request.target;
+    Progress progress;
+    progress.report = &request.progress;
+    progress.stallTimeout = config.stallTimeout;
     sink.cap = config.maxReplyBytes;
     QByteArray caBlob;
     CurlHeaderList headers;
@@ -184,10 +236,9 @@ QByteArray httpsExchange(const GatewayConfig& config, const HttpsRequest& reques
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.cap));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    if (request.progress) {
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, reportProgress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA,
-                         const_cast<void*>(static_cast<const void*>(&request.progress)));
+    if (request.progress || config.stallTimeout.count() > 0) {
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &progress);
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     }
     if (!config.caFile.isEmpty()) {
@@ -214,7 +265,7 @@ QByteArray httpsExchange(const GatewayConfig& config, const HttpsRequest& reques
     for (int redirects = 0;; ++redirects) {
         const CURLcode code = curl_easy_perform(curl);
         if (code != CURLE_OK) {
-            throw ExchangeError(failureText(code, errorBuffer, sink, config.peer),
+            throw ExchangeError(failureText(code, errorBuffer, sink, progress, config.peer),
                                 requestDelivered(curl, request));
         }
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
@@ -253,6 +304,11 @@ QByteArray httpsExchange(const GatewayConfig& config, const HttpsRequest& reques
                             .arg(config.peer)
                             .arg(sink.received)
                             .arg(announced));
+        }
+        if (!bodyHasItsOwnEnd(curl)) {
+            throw Error(QStringLiteral("The %1 sent the file without its length; a file that "
+                                       "ends where the connection closed may be cut short.")
+                            .arg(config.peer));
         }
     }
     return std::move(sink.body);

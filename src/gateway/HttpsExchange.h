@@ -19,7 +19,8 @@ struct HttpsRequest
     QByteArray body;          // the POST body, sent as it is
     bool xmlHeaders = false;  // Accept "*/*" and Content-Type "text/xml"
     // A download: the body goes to this device instead of the result, only a 200 reply is
-    // taken, and a body shorter than its announced length is a failure.
+    // taken, and only a body known to be whole counts: as long as its announced length, or
+    // chunked and properly ended. A body that only the closed connection ends is a failure.
     QIODevice* target = nullptr;
     // Bytes expected (0 while unknown) and received so far; called on the exchange's thread.
     std::function<void(qint64 total, qint64 received)> progress;

@@ -75,6 +75,7 @@ Tnovaverze UpdateService::novaverze() const
         offer.verzezuvelo = root.firstChildElement(QStringLiteral("verze")).text();
         offer.popis = root.firstChildElement(QStringLiteral("popis")).text();
         offer.soubory = root.firstChildElement(QStringLiteral("soubory")).text();
+        offer.sha256 = root.firstChildElement(QStringLiteral("sha256")).text().trimmed();
     } catch (const std::exception& error) {
         offer.popis = QString::fromUtf8(error.what());
     }

@@ -17,6 +17,8 @@ struct Intervals
     // The update's second run: the old program's time to end, and after it was ended.
     std::chrono::milliseconds replacementWait{3600};
     std::chrono::milliseconds replacementEndWait{1000};
+    // An update download that receives nothing for this long has failed.
+    std::chrono::milliseconds updateStall{30000};
 };
 
 }  // namespace zuvelo

@@ -18,7 +18,7 @@
 namespace zuvelo {
 namespace {
 
-const std::array<QLatin1StringView, 18> kNames = {
+const std::array<QLatin1StringView, 19> kNames = {
     kSettingsFile,
     kPlainSettingsFile,
     kExchangeLog,
@@ -29,6 +29,7 @@ const std::array<QLatin1StringView, 18> kNames = {
     kGridLayoutFile,
     kUdlFileName,
     kSdlFileName,
+    kLanguageFolder,
     kProgramExecutable,
     kUpdateExecutable,
     QLatin1StringView("zuvelo.exe"),

@@ -5,8 +5,8 @@
 namespace zuvelo {
 
 // True for the name of a file the program keeps beside itself (history and its companions,
-// settings, journal, logs, layout, connection files, executables, the update's copies),
-// compared without regard to case as a Windows folder would.
+// settings, journal, logs, layout, connection files, the language folder, executables, the
+// update's copies), compared without regard to case as a Windows folder would.
 bool isProgramFileName(const QString& name);
 
 // True when the path names one of those files in the program folder or the executable's

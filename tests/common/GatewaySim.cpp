@@ -103,6 +103,8 @@ HttpResult httpsRequest(const std::string& url, const std::string& caFile,
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &result.body);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, collect);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &result.headers);
     if (list) {
         curl_easy_setopt(c, CURLOPT_HTTPHEADER, list.get());
     }
@@ -342,6 +344,9 @@ void GatewaySimProcess::injectFault(const std::string& endpoint, const SimFault&
     number("http", fault.http);
     number("size", static_cast<long long>(fault.size));
     number("ms", fault.ms);
+    if (fault.cut >= 0) {
+        params["cut"] = std::to_string(fault.cut);
+    }
     // The body travels as the POST body, so that it arrives byte for byte.
     admin("fault", params, fault.body);
 }
@@ -357,9 +362,11 @@ void GatewaySimProcess::clearFaults() const
 }
 
 void GatewaySimProcess::setUpdate(const std::string& version, const std::string& description,
-                                  const std::string& files) const
+                                  const std::string& files, const std::string& sha256) const
 {
-    admin("update", {{"version", version}, {"description", description}, {"files", files}});
+    admin(
+        "update",
+        {{"version", version}, {"description", description}, {"files", files}, {"sha256", sha256}});
 }
 
 void GatewaySimProcess::setUpdateFile(const std::string& name, const std::string& content) const

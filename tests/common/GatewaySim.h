@@ -15,7 +15,8 @@ struct HttpResult
     int curlCode = 0;  // a CURLcode; 0 when the exchange completed
     long status = 0;   // HTTP status, 0 when none arrived
     std::string body;
-    std::string error;  // libcurl's error text
+    std::string headers;  // the last response's header lines as they arrived
+    std::string error;    // libcurl's error text
     bool ok() const { return curlCode == 0; }
 };
 
@@ -49,7 +50,7 @@ struct SimConfirmations
 };
 
 // A misbehaviour for injectFault; kinds: status body malformed empty http delay huge nonutf8
-// hang drop redirect. Zero or empty fields keep the simulator's defaults.
+// hang drop redirect unsized chunked stall. Zero or empty fields keep the simulator's defaults.
 struct SimFault
 {
     std::string kind{};
@@ -62,6 +63,7 @@ struct SimFault
     std::size_t size = 0;    // huge
     int ms = 0;              // hang
     std::string location{};  // redirect
+    long long cut = -1;      // drop unsized chunked stall: bytes of the body sent
 };
 
 // build/bin/gateway-sim as a child process on a free port with the test certificates.
@@ -123,7 +125,7 @@ public:
     void clearFault(const std::string& endpoint) const;
     void clearFaults() const;
     void setUpdate(const std::string& version, const std::string& description,
-                   const std::string& files) const;
+                   const std::string& files, const std::string& sha256 = {}) const;
     void setUpdateFile(const std::string& name, const std::string& content) const;
 
     std::vector<SimSentMessage> sentMessages() const;

@@ -5,6 +5,9 @@ namespace zuvelo::test {
 void ScriptedNotifier::message(const QString& caption, const QString& text, BoxIcon icon)
 {
     boxes.append({caption, text, icon});
+    if (whileShown) {
+        whileShown(boxes.back());
+    }
 }
 
 bool ScriptedNotifier::question(const QString& caption, const QString& text)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <deque>
+#include <functional>
 
 namespace zuvelo::test {
 
@@ -27,6 +28,8 @@ public:
     void answerNext(bool yes) { m_answers.push_back(yes); }
 
     QList<Box> boxes;  // messages and questions in the order shown
+    // Runs as each message is shown, where a real box would serve the window's events.
+    std::function<void(const Box&)> whileShown;
     QString panels[2];
     QList<QString> balloons;
 

@@ -1,10 +1,12 @@
 // libFuzzer target: the update service's version document of any bytes reads without a crash or
-// an exception, and no file it names is written outside the program's folder.
+// an exception, and no file it names is written outside the program's folder or over one of the
+// program's own files.
 
 #include "FuzzSupport.h"
 #include "update/UpdateInstall.h"
 #include "update/UpdateService.h"
 #include "util/NetState.h"
+#include "util/ProgramFiles.h"
 
 #include <QDir>
 
@@ -32,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const QDir folder(QStringLiteral("/opt/zuvelo"));
     for (const QString& name : names) {
-        FUZZ_CHECK(!name.isEmpty());
+        FUZZ_CHECK(!name.isEmpty() && !isProgramFileName(name));
         const QString path = QDir::cleanPath(folder.filePath(name));
         FUZZ_CHECK(path.startsWith(folder.path() + QLatin1Char('/')) &&
                    !path.mid(folder.path().size() + 1).contains(QLatin1Char('/')));

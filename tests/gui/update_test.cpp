@@ -8,13 +8,17 @@
 #include "util/VersionText.h"
 
 #include <QAbstractButton>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <cctype>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +81,7 @@ protected:
             executablePath.isEmpty() ? folder.file("zuvelo-sms") : executablePath;
         options.intervals.replacementWait = std::chrono::milliseconds(20);
         options.intervals.replacementEndWait = std::chrono::milliseconds(20);
+        options.intervals.updateStall = std::chrono::milliseconds(1000);
     }
 
     void offer(const std::string& version, const std::string& files = {})
@@ -207,14 +212,16 @@ TEST_F(Update, YesDownloadsEverythingStartsTheSecondCopyAndCloses)
     EXPECT_EQ(pb1->maximum(), int(data.size()));  // the last download's size was reported
 }
 
+// What the service sends in place of a good executable, or how the transfer ends.
 struct InstallFailure
 {
     const char* name;
     std::string files;
-    bool dropExecutable;  // the new executable arrives cut off
-    const char* text;     // the "chyba" box; <url> stands for the service's folder
-    bool executableKept;  // the downloaded executable stays
-    bool backupMade;
+    SimFault fault;                      // on the executable's download; no kind: none
+    std::optional<QByteArray> served{};  // the executable served; none: the new program
+    std::string sha256{};                // in the version document
+    const char* text{};                  // the "chyba" box; <url> stands for the service's folder
+    bool executableKept = false;         // the downloaded executable stays
 };
 
 class UpdateInstallFailure : public Update, public ::testing::WithParamInterface<InstallFailure>
@@ -223,9 +230,10 @@ class UpdateInstallFailure : public Update, public ::testing::WithParamInterface
 TEST_P(UpdateInstallFailure, ShowsTheErrorKeepsRunningAndStartsNothing)
 {
     const InstallFailure& c = GetParam();
-    offer("9.99.99.99", c.files);
-    if (c.dropExecutable) {
-        formSim().injectFault("update_file", SimFault{"drop"});
+    formSim().setUpdate("9.99.99.99", "Oprava tisku účtenek", c.files, c.sha256);
+    formSim().setUpdateFile("zuveloa.exe", c.served.value_or(kNewProgram).toStdString());
+    if (!c.fault.kind.empty()) {
+        formSim().injectFault("update_file", c.fault);
     }
     start();
     // Part-way, as the progress timer may have shown it before the failure.
@@ -242,35 +250,220 @@ TEST_P(UpdateInstallFailure, ShowsTheErrorKeepsRunningAndStartsNothing)
     if (c.executableKept) {
         EXPECT_EQ(folder.read("zuveloa"), kNewProgram);
     }
-    EXPECT_EQ(folder.exists("zuvelo.bak"), c.backupMade);
-    EXPECT_FALSE(QFile::exists(folder.path() + "../evil.txt"));
+    EXPECT_TRUE(folder.exists("zuvelo.bak"));
     EXPECT_TRUE(launches.empty());
     EXPECT_EQ(quits, 0);
     EXPECT_FALSE(form->backgroundwork());  // no more polling in this run
     EXPECT_EQ(child<QProgressBar>("pb1")->value(), 0);
+    EXPECT_TRUE(child<QAbstractButton>("overitab")->isEnabled());
     EXPECT_EQ(folder.read("zuvelo-sms"), kOldProgram);
+    // A further file is fetched only after the executable proved sound.
+    EXPECT_EQ(paths(formSim().requests(), "update_file").size(), c.executableKept ? 2u : 1u);
     // Nothing half-written is left beside the program.
     const QStringList files = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
     EXPECT_EQ(files.filter(QRegularExpression("^(zuveloa|missing\\.txt|ok\\.txt)\\.")),
               QStringList());
 }
 
+const char* const kDownloadFailed = "Error downloading URL: <url>zuveloa.exe";
+const char* const kNoVersion =
+    "Stažený program má verzi ?, aktualizace nabízí verzi 9.99.99.99. Aktualizace nebyla "
+    "nainstalována.";
+const char* const kBadChecksum =
+    "Stažený program neodpovídá kontrolnímu součtu aktualizace. Aktualizace nebyla "
+    "nainstalována.";
+const long long kHalf = kNewProgram.size() / 2;
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, UpdateInstallFailure,
     ::testing::Values(
-        InstallFailure{"TruncatedExecutable", "", true, "Error downloading URL: <url>zuveloa.exe",
-                       false, true},
-        InstallFailure{"MissingFurtherFile", "missing.txt", false,
-                       "Error downloading URL: <url>missing.txt", true, true},
-        InstallFailure{"NameWithDots", "ok.txt;../evil.txt", false,
-                       "The update names a file outside the program's folder: \"../evil.txt\". "
-                       "Nothing was installed.",
-                       false, false},
-        InstallFailure{"NameWithSlash", "sub/evil.txt", false,
-                       "The update names a file outside the program's folder: \"sub/evil.txt\". "
-                       "Nothing was installed.",
-                       false, false}),
+        InstallFailure{"TruncatedExecutable", "ok.txt", {.kind = "drop"}, {}, {}, kDownloadFailed},
+        InstallFailure{"NothingAfterTheHeaders",
+                       "ok.txt",
+                       {.kind = "drop", .cut = 0},
+                       {},
+                       {},
+                       kDownloadFailed},
+        // Ended by the closed connection: whole or not, nobody can tell.
+        InstallFailure{
+            "UnsizedCut", "ok.txt", {.kind = "unsized", .cut = kHalf}, {}, {}, kDownloadFailed},
+        InstallFailure{"UnsizedWhole", "ok.txt", {.kind = "unsized"}, {}, {}, kDownloadFailed},
+        InstallFailure{
+            "ChunkedCut", "ok.txt", {.kind = "chunked", .cut = kHalf}, {}, {}, kDownloadFailed},
+        InstallFailure{"EmptyExecutable", "ok.txt", {}, QByteArray(), {}, kNoVersion},
+        InstallFailure{"HtmlPage",
+                       "ok.txt",
+                       {},
+                       QByteArray("<html><body>Stránka nenalezena</body></html>"),
+                       {},
+                       kNoVersion},
+        InstallFailure{
+            "ShellScript", "ok.txt", {}, QByteArray("#!/bin/sh\nrm -rf ~\n"), {}, kNoVersion},
+        InstallFailure{"OtherVersion",
+                       "ok.txt",
+                       {},
+                       executableBytes("9.99.99.98"),
+                       {},
+                       "Stažený program má verzi 9.99.99.98, aktualizace nabízí verzi "
+                       "9.99.99.99. Aktualizace nebyla nainstalována."},
+        InstallFailure{"WrongChecksum", "ok.txt", {}, {}, std::string(64, '0'), kBadChecksum},
+        InstallFailure{
+            "ChecksumOfAnotherFile",
+            "ok.txt",
+            {},
+            executableBytes("9.99.99.99") + "x",
+            QCryptographicHash::hash(kNewProgram, QCryptographicHash::Sha256).toHex().toStdString(),
+            kBadChecksum},
+        InstallFailure{"MissingFurtherFile",
+                       "missing.txt",
+                       {},
+                       {},
+                       {},
+                       "Error downloading URL: <url>missing.txt",
+                       true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Further files that are no plain name, or one of the program's own files.
+class UpdateRefusedName : public Update, public ::testing::WithParamInterface<const char*>
+{};
+
+TEST_P(UpdateRefusedName, StopsTheInstallBeforeAnyDownload)
+{
+    const QString name = QString::fromUtf8(GetParam());
+    offer("9.99.99.99", "ok.txt;" + name.toStdString());
+    start();
+    const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden);
+    dialogs.answerNext(true);
+    form->overeniverzeaExecute();
+
+    ASSERT_EQ(notifier.boxes.size(), 2);
+    EXPECT_EQ(notifier.boxes[1].caption, "chyba");
+    EXPECT_EQ(notifier.boxes[1].text,
+              "Seznam souborů aktualizace obsahuje nepovolený název souboru, aktualizace "
+              "nebyla nainstalována: \"" +
+                  name + "\"");
+    EXPECT_TRUE(paths(formSim().requests(), "update_file").empty());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
+    EXPECT_EQ(folder.read("zuvelo-sms"), kOldProgram);
+    EXPECT_TRUE(launches.empty());
+    EXPECT_EQ(child<QProgressBar>("pb1")->value(), 0);
+    EXPECT_TRUE(child<QAbstractButton>("overitab")->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, UpdateRefusedName,
+                         ::testing::Values("../x", "/etc/x", "C:\\x", "a/b", "..", ".", "x.", "x ",
+                                           "nul.txt", "COM1", "x:stream", "zuveloa", "ZUVELOA.EXE",
+                                           "zuvelo-sms", "zuvelo.exe", "zuvelo.bak", "zuvelo",
+                                           "zuvelo.ini", "Zuvelo.DB", "zuvelo.db-wal",
+                                           "zuvelo.db-shm", "zuvelo.db-journal", "zuvelo.journal",
+                                           "zuvelo.log", "zuvelo.log.1", "zuveloa.log",
+                                           "smsgrids.ini", "mssql.udl", "mssql.sdl", "lng"),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const char ch : std::string(info.param)) {
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             }
+                             return name + "_" + std::to_string(info.index);
+                         });
+
+// Transfers and documents that are sound, though not the simplest kind.
+struct InstallSuccess
+{
+    const char* name;
+    SimFault fault;
+    std::string sha256;
+};
+
+class UpdateInstallSuccess : public Update, public ::testing::WithParamInterface<InstallSuccess>
+{};
+
+TEST_P(UpdateInstallSuccess, InstallsAndStartsTheNewProgram)
+{
+    const InstallSuccess& c = GetParam();
+    formSim().setUpdate("9.99.99.99", "Oprava tisku účtenek", "ok.txt", c.sha256);
+    formSim().setUpdateFile("zuveloa.exe", kNewProgram.toStdString());
+    formSim().setUpdateFile("ok.txt", "ok");
+    if (!c.fault.kind.empty()) {
+        formSim().injectFault("update_file", c.fault);
+    }
+    start();
+    dialogs.answerNext(true);
+    form->overeniverzeaExecute();
+
+    ASSERT_EQ(notifier.boxes.size(), 1) << notifier.boxes.back().text.toStdString();
+    EXPECT_EQ(folder.read("zuveloa"), kNewProgram);
+    EXPECT_EQ(folder.read("ok.txt"), "ok");
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches[0].path, folder.file("zuveloa"));
+    EXPECT_EQ(quits, 1);
+}
+
+const std::string kNewSha256 =
+    QCryptographicHash::hash(kNewProgram, QCryptographicHash::Sha256).toHex().toStdString();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UpdateInstallSuccess,
+    ::testing::Values(InstallSuccess{"Chunked", {.kind = "chunked"}, {}},
+                      InstallSuccess{"Checksum", {}, kNewSha256},
+                      InstallSuccess{"ChecksumInCapitals",
+                                     {},
+                                     QString::fromStdString(kNewSha256).toUpper().toStdString()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Driven through the window's own event loop, as a click runs it.
+TEST_F(Update, AStalledDownloadFailsWhileTheWindowServesItsEventsAndLeavesTheBarEmpty)
+{
+    gatewayTimeoutSeconds = 3600;  // only the stall can end the download
+    offer("9.99.99.99");
+    formSim().injectFault("update_file", {.kind = "stall", .ms = 600000, .cut = kHalf});
+    start();
+    auto* const pb1 = child<QProgressBar>("pb1");
+    auto* const button = child<QAbstractButton>("overitab");
+    dialogs.answerNext(true);
+
+    int ticks = 0;
+    int partDone = 0;
+    bool enabledWhileDownloading = false;
+    QTimer observer;
+    QObject::connect(&observer, &QTimer::timeout, [&] {
+        ++ticks;
+        if (pb1->value() > 0) {
+            partDone = pb1->value();
+            enabledWhileDownloading = enabledWhileDownloading || button->isEnabled();
+            button->click();  // a second check must not start
+        }
+    });
+    observer.start(5);
+    int valueWhileBoxShown = -1;
+    dialogs.whileShown = [&](const ScriptedNotifier::Box&) {
+        QEventLoop box;  // as a modal box serves the window's events
+        QTimer::singleShot(300, &box, &QEventLoop::quit);
+        box.exec();
+        valueWhileBoxShown = pb1->value();
+    };
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        mouseClick(button);
+        loop.quit();
+    });
+    loop.exec();
+    observer.stop();
+
+    ASSERT_EQ(notifier.boxes.size(), 2);
+    const QString url = QString::fromStdString(formSim().baseUrl()) + "/data/varnok3/";
+    EXPECT_EQ(notifier.boxes[1].text, "Error downloading URL: " + url + "zuveloa.exe");
+    EXPECT_GT(ticks, 0);
+    EXPECT_GT(partDone, 0);  // the bar had moved, so an empty one is no accident
+    EXPECT_FALSE(enabledWhileDownloading);
+    EXPECT_EQ(paths(formSim().requests(), "update_info").size(), 1u);
+    EXPECT_EQ(valueWhileBoxShown, 0);
+    EXPECT_EQ(pb1->value(), 0);
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_FALSE(folder.exists("zuveloa"));
+    EXPECT_EQ(folder.read("zuvelo-sms"), kOldProgram);
+    EXPECT_TRUE(launches.empty());
+    EXPECT_EQ(quits, 0);
+}
 
 TEST_F(Update, NoInstallsNothing)
 {

@@ -259,12 +259,18 @@ TEST(ProgramFiles, AreKnownByNameInTheFolderAndByAnyOtherNameAnywhere)
         QString path;
         bool own;
     } rows[] = {
-        {folder.file("zuvelo.db"), true},      {folder.file("ZUVELO.DB"), true},
+        {folder.file("zuvelo.db"), true},
+        {folder.file("ZUVELO.DB"), true},
         {folder.file("zuvelo.journal"), true},  // not there yet, still the journal's name
-        {folder.file("zuvelo.db-wal"), true},  {folder.file("smsgrids.ini"), true},
-        {folder.file("zuvelo"), true},         {elsewhere.file("history.csv"), true},
-        {elsewhere.file("hard.sez"), true},    {folder.file("export.csv"), false},
-        {folder.file("seznam.sez"), false},    {elsewhere.file("zuvelo.db"), false},
+        {folder.file("zuvelo.db-wal"), true},
+        {folder.file("smsgrids.ini"), true},
+        {folder.file("zuvelo"), true},
+        {elsewhere.file("history.csv"), true},
+        {elsewhere.file("hard.sez"), true},
+        {folder.file("export.csv"), false},
+        {folder.file("seznam.sez"), false},
+        {elsewhere.file("zuvelo.db"), false},
+        {folder.file("LNG"), true},  // the language folder
     };
     for (const auto& row : rows) {
         EXPECT_EQ(isProgramFile(row.path), row.own) << row.path.toStdString();

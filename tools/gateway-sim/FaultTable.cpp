@@ -13,7 +13,8 @@ const std::pair<const char*, Fault::Kind> kKinds[] = {
     {"empty", Fault::Kind::Empty},       {"http", Fault::Kind::Http},
     {"huge", Fault::Kind::Huge},         {"nonutf8", Fault::Kind::NonUtf8},
     {"hang", Fault::Kind::Hang},         {"drop", Fault::Kind::Drop},
-    {"redirect", Fault::Kind::Redirect},
+    {"redirect", Fault::Kind::Redirect}, {"unsized", Fault::Kind::Unsized},
+    {"chunked", Fault::Kind::Chunked},   {"stall", Fault::Kind::Stall},
 };
 
 long long number(const Params& params, const char* key, long long fallback, long long max)
@@ -44,6 +45,9 @@ bool Fault::touchesState() const
         case Kind::Huge:
         case Kind::NonUtf8:
         case Kind::Drop:
+        case Kind::Unsized:
+        case Kind::Chunked:
+        case Kind::Stall:
             return true;
         default:
             return false;
@@ -73,6 +77,7 @@ Fault Fault::fromParams(const Params& params, const std::string& adminBody)
     fault.httpStatus = static_cast<int>(number(params, "http", 500, 599));
     fault.size = static_cast<std::size_t>(number(params, "size", 5 * 1024 * 1024, 256 << 20));
     fault.holdMs = static_cast<int>(number(params, "ms", 30000, kHour));
+    fault.cut = number(params, "cut", -1, 256 << 20);
     if (fault.httpStatus < 100) {
         throw std::invalid_argument("http status below 100");
     }

@@ -25,6 +25,11 @@ struct Fault
         Hang,       // silence for `holdMs`, then the connection closes without a reply
         Drop,       // the normal reply's headers and half its body, then the connection closes
         Redirect,   // an HTTP redirect (307 unless `http` names another 3xx) to `location`
+        // Transfers of the normal reply's body that end early or never say where they end; `cut`
+        // bytes of the body are sent (all when negative, half for Drop and Stall).
+        Unsized,  // no length and not chunked: the body ends where the connection closes
+        Chunked,  // chunked; cut short, the closing chunk never comes
+        Stall,    // the whole length announced, `cut` bytes, silence for `holdMs`, then a close
     };
 
     Kind kind = Kind::Delay;
@@ -38,6 +43,7 @@ struct Fault
     int httpStatus = 500;
     std::size_t size = 5 * 1024 * 1024;
     int holdMs = 30000;
+    long long cut = -1;
 
     bool touchesState() const;
     // From the admin parameters; the raw admin body is the body of a Body fault. Throws

@@ -2,9 +2,11 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -20,18 +22,70 @@ void write(httplib::Response& response, const Reply& reply)
     response.set_content(reply.body, reply.contentType.c_str());
 }
 
-// Promises the whole body, sends half of it and closes the connection.
-void cutShort(httplib::Response& response, std::string body, const std::string& type)
+// How much of a body of `size` bytes a transfer fault sends: `cut` bytes, or by default half
+// of it or all of it.
+std::size_t sentPart(const Fault& fault, std::size_t size, bool halfByDefault)
+{
+    if (fault.cut < 0) {
+        return halfByDefault ? size / 2 : size;
+    }
+    return std::min(size, static_cast<std::size_t>(fault.cut));
+}
+
+// Promises the whole body, sends `sent` bytes of it and closes the connection.
+void cutShort(httplib::Response& response, std::string body, const std::string& type,
+              std::size_t sent)
 {
     auto shared = std::make_shared<const std::string>(std::move(body));
     response.set_content_provider(
         std::max<std::size_t>(shared->size(), 1), type.c_str(),
-        [shared](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-            const std::size_t half = shared->size() / 2;
-            if (offset < half) {
-                sink.write(shared->data() + offset, half - offset);
+        [shared, sent](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+            if (offset < sent) {
+                sink.write(shared->data() + offset, sent - offset);
             }
             return false;  // aborts the reply: the connection closes short of its length
+        });
+}
+
+void cutShort(httplib::Response& response, std::string body, const std::string& type)
+{
+    const std::size_t half = body.size() / 2;
+    cutShort(response, std::move(body), type, half);
+}
+
+// Neither a length nor chunks: only the closed connection ends the body.
+void sendUnsized(httplib::Response& response, std::string body, const std::string& type,
+                 std::size_t sent)
+{
+    auto shared = std::make_shared<const std::string>(std::move(body));
+    response.set_header("Connection", "close");
+    response.set_content_provider(type.c_str(),
+                                  [shared, sent](std::size_t offset, httplib::DataSink& sink) {
+                                      if (offset < sent) {
+                                          sink.write(shared->data() + offset, sent - offset);
+                                      } else {
+                                          sink.done();
+                                      }
+                                      return true;
+                                  });
+}
+
+// Chunked; short of the whole body the closing chunk is never sent.
+void sendChunked(httplib::Response& response, std::string body, const std::string& type,
+                 std::size_t sent)
+{
+    auto shared = std::make_shared<const std::string>(std::move(body));
+    response.set_chunked_content_provider(
+        type.c_str(), [shared, sent](std::size_t offset, httplib::DataSink& sink) {
+            if (offset < sent) {
+                sink.write(shared->data() + offset, std::min<std::size_t>(sent - offset, 4096));
+                return true;
+            }
+            if (sent < shared->size()) {
+                return false;  // aborts: the connection closes without the last chunk
+            }
+            sink.done();
+            return true;
         });
 }
 
@@ -121,6 +175,22 @@ void GatewaySimServer::stop()
     }
 }
 
+void GatewaySimServer::stall(httplib::Response& response, std::string body, const std::string& type,
+                             std::size_t sent, int holdMs)
+{
+    auto shared = std::make_shared<const std::string>(std::move(body));
+    response.set_content_provider(
+        std::max<std::size_t>(shared->size(), 1), type.c_str(),
+        [this, shared, sent, holdMs](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+            if (offset < sent) {
+                sink.write(shared->data() + offset, sent - offset);
+                return true;
+            }
+            pause(holdMs);
+            return false;  // then the connection closes short of its length
+        });
+}
+
 bool GatewaySimServer::pause(int ms)
 {
     std::unique_lock lock(m_waitMutex);
@@ -169,7 +239,20 @@ void GatewaySimServer::serveGateway(const httplib::Request& request, httplib::Re
             reply.body = asNonUtf8(reply.body);
             reply.contentType = "text/xml; charset=windows-1250";
         } else if (kind == Fault::Kind::Drop) {
-            cutShort(response, std::move(reply.body), reply.contentType);
+            const std::size_t sent = sentPart(*fault, reply.body.size(), true);
+            cutShort(response, std::move(reply.body), reply.contentType, sent);
+            return;
+        } else if (kind == Fault::Kind::Unsized) {
+            const std::size_t sent = sentPart(*fault, reply.body.size(), false);
+            sendUnsized(response, std::move(reply.body), reply.contentType, sent);
+            return;
+        } else if (kind == Fault::Kind::Chunked) {
+            const std::size_t sent = sentPart(*fault, reply.body.size(), false);
+            sendChunked(response, std::move(reply.body), reply.contentType, sent);
+            return;
+        } else if (kind == Fault::Kind::Stall) {
+            stall(response, std::move(reply.body), reply.contentType,
+                  sentPart(*fault, reply.body.size(), true), fault->holdMs);
             return;
         }
         write(response, reply);

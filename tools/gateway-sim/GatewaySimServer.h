@@ -43,6 +43,9 @@ private:
     void serveGateway(const httplib::Request& request, httplib::Response& response,
                       const std::string& rawQuery);
     bool pause(int ms);  // false when the server stops meanwhile
+    // Announces the whole body, sends `sent` bytes of it, then nothing for holdMs.
+    void stall(httplib::Response& response, std::string body, const std::string& type,
+               std::size_t sent, int holdMs);
 
     SimState m_state;
     const std::string m_certFile;

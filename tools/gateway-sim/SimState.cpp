@@ -371,8 +371,10 @@ Reply SimState::updateInfo() const
 {
     // The document declares its encoding, so its text goes out as plain UTF-8.
     std::string doc = kDeclaration + "<zuveloa>";
-    const std::pair<const char*, const std::string*> fields[] = {
-        {"verze", &m_updateVersion}, {"popis", &m_updateDescription}, {"soubory", &m_updateFiles}};
+    const std::pair<const char*, const std::string*> fields[] = {{"verze", &m_updateVersion},
+                                                                 {"popis", &m_updateDescription},
+                                                                 {"soubory", &m_updateFiles},
+                                                                 {"sha256", &m_updateSha256}};
     for (const auto& [name, value] : fields) {
         if (!value->empty()) {
             doc += element(name, xmlText(*value, false));
@@ -562,6 +564,7 @@ Reply SimState::adminLocked(const std::string& command, const Params& params,
             m_updateVersion = param(params, "version", m_updateVersion);
             m_updateDescription = param(params, "description", m_updateDescription);
             m_updateFiles = param(params, "files", m_updateFiles);
+            m_updateSha256 = param(params, "sha256", m_updateSha256);
         } else if (command == "update-file") {
             const std::string name = param(params, "name");
             if (name.empty() || name.find('/') != std::string::npos) {
@@ -653,6 +656,7 @@ void SimState::resetLocked()
     m_updateVersion = "3.02.00.00";
     m_updateDescription = "Nová verze: opravy chyb a rychlejší historie.";
     m_updateFiles = "readme.txt";
+    m_updateSha256.clear();
     m_files = {{"zuveloa.exe", "zuvelo update test payload\n"},
                {"zuveloa", "zuvelo update test payload\n"},
                {"readme.txt", "zuvelo 3.02.00.00\n"}};

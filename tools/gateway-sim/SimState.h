@@ -122,7 +122,7 @@ private:
     std::vector<Logged> m_log;
     std::vector<std::string> m_confirmedReports, m_confirmedIncoming;
 
-    std::string m_updateVersion, m_updateDescription, m_updateFiles;
+    std::string m_updateVersion, m_updateDescription, m_updateFiles, m_updateSha256;
     std::vector<std::pair<std::string, std::string>> m_files;
 
     // Never reset, so that ids stay unique for the life of the process.

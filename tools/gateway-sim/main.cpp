@@ -20,11 +20,14 @@
 //       status: id, message   body: text= or the POST body, content_type   http: http=CODE
 //       huge: size=BYTES   hang: ms=N   redirect: [location=URL (none: the same)][&http=3xx]
 //       delay, malformed, empty, nonutf8, drop   none: clears
+//       the body's transfer: drop (length announced, closed early), unsized (no length, ended
+//       by the close), chunked, stall (silence for ms=N mid-body), each with cut=BYTES sent
 //     E: send credit report incoming dump confirm_report confirm_incoming confirm sender
 //        update_info update_file any
 //   /admin/clear-faults
 //   /admin/sent, /admin/requests, /admin/confirmations      read back (bodies base64-encoded)
-//   /admin/update?version=&description=&files=a;b   /admin/update-file?name=F (POST body)
+//   /admin/update?version=&description=&files=a;b[&sha256=HEX]
+//   /admin/update-file?name=F (POST body: any bytes)
 //
 // A scenario file holds admin calls, one a line ("incoming?text=Ahoj"), replayed at every reset.
 

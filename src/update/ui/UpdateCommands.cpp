@@ -13,10 +13,12 @@
 #include "widgets/ValueLabel.h"
 #include "widgets/WindowContext.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -48,10 +50,11 @@ UpdateCommands::UpdateCommands(WindowContext& context, QWidget& window, QString 
       m_window(window),
       m_executablePath(std::move(executablePath)),
       m_pb1(namedChild<QProgressBar>(window, "pb1")),
-      m_verzevl(namedChild<ValueLabel>(window, "verzevl"))
+      m_verzevl(namedChild<ValueLabel>(window, "verzevl")),
+      m_overeniverzea(namedChild<QAction>(window, "overeniverzea")),
+      m_overitab(namedChild<QAbstractButton>(window, "overitab"))
 {
-    connect(namedChild<QAction>(window, "overeniverzea"), &QAction::triggered, this,
-            &UpdateCommands::overeniverzeaExecute);
+    connect(m_overeniverzea, &QAction::triggered, this, &UpdateCommands::overeniverzeaExecute);
     auto* tabs = namedChild<QTabWidget>(window, "pc1");
     QWidget* page = namedChild<QWidget>(window, "oprogramuts");
     connect(tabs, &QTabWidget::currentChanged, this, [this, tabs, page](int index) {
@@ -125,6 +128,13 @@ void UpdateCommands::overeniverzeaExecute()
         return;
     }
     const WindowContext::Busy busy(m_context);
+    // The check and the download serve the window's events: no second check starts meanwhile.
+    m_overeniverzea->setEnabled(false);
+    m_overitab->setEnabled(false);
+    const auto enable = qScopeGuard([this] {
+        m_overeniverzea->setEnabled(true);
+        m_overitab->setEnabled(true);
+    });
     Notifier& notifier = m_context.notifier();
     const Tnovaverze offer = UpdateService(m_config, &m_context.exchangeRunner()).novaverze();
     if (offer.verzezuvelo.isEmpty()) {
@@ -173,7 +183,9 @@ void UpdateCommands::install(const Tnovaverze& offer)
                           progress->received.store(received);
                       });
     } catch (const std::exception& error) {
-        m_pb1->setValue(0);  // no part-done bar beside the error
+        // No part-done bar beside the error, also while its box serves the window's events.
+        repaint.stop();
+        m_pb1->setValue(0);
         m_context.notifier().message(dmText(Txt::ErrorCaption), QString::fromUtf8(error.what()),
                                      BoxIcon::Error);
         return;

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+class QAbstractButton;
+class QAction;
 class QProgressBar;
 class QWidget;
 
@@ -53,7 +55,9 @@ private:
     GatewayConfig m_config;
     QProgressBar* m_pb1;
     ValueLabel* m_verzevl;
-    QString m_caption;  // kept, so that a change of language does not take it away
+    QAction* m_overeniverzea;
+    QAbstractButton* m_overitab;  // bound to the action, but enabled on its own
+    QString m_caption;            // kept, so that a change of language does not take it away
 };
 
 }  // namespace zuvelo

@@ -648,6 +648,9 @@ TEST_F(GatewaySimTest, UpdateServiceOffersAVersionAndServesItsFiles)
     EXPECT_EQ(text(changed, "verze"), "3.05.00.07");
     EXPECT_EQ(text(changed, "popis"), "Oprava tisku účtenek");
     EXPECT_EQ(text(changed, "soubory"), "zuvelo.dll;čti mě.txt");
+    EXPECT_TRUE(changed.firstChildElement("sha256").isNull());  // only when told
+    sim().setUpdate("3.05.00.07", "Oprava", "", "00ff");
+    EXPECT_EQ(text(parse(sim().get("/data/varnok3/zuveloa.php").body), "sha256"), "00ff");
     const HttpResult file = sim().get("/data/varnok3/zuveloa.exe");
     EXPECT_EQ(file.status, 200);
     EXPECT_EQ(file.body, binary);
@@ -657,6 +660,58 @@ TEST_F(GatewaySimTest, UpdateServiceOffersAVersionAndServesItsFiles)
     sim().setUpdate("", "", "");
     EXPECT_TRUE(parse(sim().get("/data/varnok3/zuveloa.php").body).firstChild().isNull());
 }
+
+// How an update file's body can travel: whole, without a length, chunked, or ending early.
+struct TransferCase
+{
+    const char* name;
+    SimFault fault;
+    bool complete;      // libcurl saw a regular end
+    std::size_t bytes;  // of the body that arrived
+    bool length;        // a Content-Length was announced
+    bool chunked;
+};
+
+class TransferTest : public GatewaySimTest, public ::testing::WithParamInterface<TransferCase>
+{};
+
+TEST_P(TransferTest, SendsTheBodyAsTold)
+{
+    const TransferCase& c = GetParam();
+    std::string payload(1000, '\0');
+    for (std::size_t i = 0; i < payload.size(); ++i) {
+        payload[i] = static_cast<char>(i * 7);
+    }
+    sim().setUpdateFile("data.bin", payload);
+    sim().injectFault("update_file", c.fault);
+
+    const HttpResult result = sim().get("/data/varnok3/data.bin", 1500);
+    EXPECT_EQ(result.ok(), c.complete) << result.curlCode << " " << result.error;
+    EXPECT_EQ(result.body, payload.substr(0, c.bytes));
+    std::string headers = result.headers;
+    std::transform(headers.begin(), headers.end(), headers.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    EXPECT_EQ(headers.find("content-length: 1000") != std::string::npos, c.length) << headers;
+    EXPECT_EQ(headers.find("transfer-encoding: chunked") != std::string::npos, c.chunked)
+        << headers;
+
+    const HttpResult next = sim().get("/data/varnok3/data.bin");
+    EXPECT_TRUE(next.ok()) << next.error;
+    EXPECT_EQ(next.body, payload);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, TransferTest,
+    ::testing::Values(
+        // Without a length a cut body looks complete to the client: only the close ended it.
+        TransferCase{"UnsizedWhole", {.kind = "unsized"}, true, 1000, false, false},
+        TransferCase{"UnsizedCut", {.kind = "unsized", .cut = 300}, true, 300, false, false},
+        TransferCase{"ChunkedWhole", {.kind = "chunked"}, true, 1000, false, true},
+        TransferCase{"ChunkedCut", {.kind = "chunked", .cut = 300}, false, 300, false, true},
+        TransferCase{"DropAt300", {.kind = "drop", .cut = 300}, false, 300, true, false},
+        TransferCase{"DropAtNothing", {.kind = "drop", .cut = 0}, false, 0, true, false},
+        TransferCase{"Stall", {.kind = "stall", .ms = 60000, .cut = 300}, false, 300, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- Robustness ----------------------------------------------------------------------------------
 
