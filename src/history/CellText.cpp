@@ -1,6 +1,7 @@
 #include "history/CellText.h"
 
 #include "gateway/ExchangeLog.h"
+#include "util/NumericValue.h"
 #include "util/Regional.h"
 
 #include <QDateTime>
@@ -11,21 +12,6 @@
 
 namespace zuvelo {
 namespace {
-
-bool isNumeric(const QVariant& value)
-{
-    switch (value.typeId()) {
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            return true;
-        default:
-            return false;
-    }
-}
 
 // The digits of text[from, from + count) as a number; -1 when one is not a digit.
 int digits(const QString& text, qsizetype from, qsizetype count)
@@ -83,7 +69,7 @@ QString dateTimeText(const QVariant& value)
 
 QString decimalText(const QVariant& value)
 {
-    if (isNumeric(value)) {
+    if (isNumericValue(value)) {
         return regionalNumber(value.toDouble());
     }
     bool ok = false;
@@ -116,7 +102,7 @@ QString fieldText(ValueKind kind, const QVariant& value)
         case ValueKind::Decimal:
             return decimalText(value);
         case ValueKind::Integer:
-            return isNumeric(value) ? QString::number(value.toLongLong()) : value.toString();
+            return isNumericValue(value) ? QString::number(value.toLongLong()) : value.toString();
         case ValueKind::Text:
             break;
     }

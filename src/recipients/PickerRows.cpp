@@ -1,5 +1,7 @@
 #include "recipients/PickerRows.h"
 
+#include "util/NumericValue.h"
+
 #include <QCollator>
 #include <QCollatorSortKey>
 #include <algorithm>
@@ -8,23 +10,6 @@
 
 namespace zuvelo {
 namespace {
-
-bool isNumber(const QVariant& value)
-{
-    switch (value.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-            return true;
-        default:
-            return false;
-    }
-}
 
 // What one cell sorts by: empty first, then numbers, then texts.
 struct SortKey
@@ -106,9 +91,9 @@ void PickerRows::sort(int column, Qt::SortOrder order)
     for (size_t row = 0; row < m_rows.size(); ++row) {
         const QVariant value = m_rows[row].value(column);
         SortKey& key = keys[row];
-        if (value.isNull() || (!isNumber(value) && value.toString().isEmpty())) {
+        if (value.isNull() || (!isNumericValue(value) && value.toString().isEmpty())) {
             key.rank = 0;
-        } else if (isNumber(value)) {
+        } else if (isNumericValue(value)) {
             key.rank = 1;
             key.number = value.toDouble();
         } else {
