@@ -8,7 +8,7 @@ build="$top/build-tsan"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" -DZUVELO_SANITIZE=thread >/dev/null
 suites=(gui_tracking_test gui_credit_test gui_soak_test gui_frame_test gui_compose_test
-        gui_update_test
+        gui_update_test gui_recipient_files_test unit_recipient_files_test
         unit_gateway_incoming_test
         unit_gateway_delivery_test)
 cmake --build "$build" -j "$(nproc)" --target gateway-sim "${suites[@]}"

@@ -13,6 +13,7 @@ ListLoad::~ListLoad()
     if (m_thread) {
         m_cancel.store(true);
         m_thread->wait();
+        const std::lock_guard ordered(m_resultLock);  // the thread's last write, seen
     }
 }
 
@@ -27,15 +28,23 @@ void ListLoad::start()
         return;
     }
     m_thread.reset(QThread::create([this] {
-        m_result = m_reader.read(m_path, m_cancel, [this](int permille) {
+        ListReadResult result = m_reader.read(m_path, m_cancel, [this](int permille) {
             // Posted: this object lives on the owner's thread, and the destructor waits for
-            // this thread before the object goes.
-            QMetaObject::invokeMethod(
-                this, [this, permille] { emit progressed(permille); }, Qt::QueuedConnection);
+            // this thread before the object goes. A posted call by name leaves nothing of
+            // this thread's to be freed on the other one.
+            QMetaObject::invokeMethod(this, "reportProgress", Qt::QueuedConnection,
+                                      Q_ARG(int, permille));
         });
+        const std::lock_guard lock(m_resultLock);
+        m_result = std::move(result);
     }));
     connect(m_thread.get(), &QThread::finished, this, &ListLoad::threadEnded);
     m_thread->start();
+}
+
+void ListLoad::reportProgress(int permille)
+{
+    emit progressed(permille);
 }
 
 void ListLoad::cancel()
@@ -46,10 +55,15 @@ void ListLoad::cancel()
 void ListLoad::threadEnded()
 {
     m_thread->wait();
-    if (m_cancel.load()) {
-        m_result = ListReadResult{ListReadResult::Outcome::Cancelled, {}, {}};
+    ListReadResult result;
+    {
+        const std::lock_guard lock(m_resultLock);
+        result = std::move(m_result);
     }
-    emit finished(m_result);
+    if (m_cancel.load()) {
+        result = ListReadResult{ListReadResult::Outcome::Cancelled, {}, {}};
+    }
+    emit finished(result);
 }
 
 }  // namespace zuvelo

@@ -6,6 +6,7 @@
 #include <QString>
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 class QThread;
 
@@ -37,12 +38,16 @@ signals:
     void finished(const zuvelo::ListReadResult& result);
 
 private:
+    Q_INVOKABLE void reportProgress(int permille);
     void threadEnded();
 
     ListReader m_reader;
     QString m_path;
     std::atomic<bool> m_cancel{false};
-    ListReadResult m_result;  // written by the thread, read once it has ended
+    // Written by the thread, read once it has ended; the lock orders the two where the
+    // thread's end alone is invisible to tools that check the ordering.
+    std::mutex m_resultLock;
+    ListReadResult m_result;
     std::unique_ptr<QThread> m_thread;
 };
 
