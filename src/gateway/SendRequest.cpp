@@ -223,6 +223,8 @@ SendOutcome sendsms(const GatewayClient& client, const QSqlDatabase& db, const Q
                 const historytables::SentRow row = readAccepted(root, name, number, sms, outcome);
                 inFlight.accept(row);
                 storeAccepted(client, db, row, inFlight);
+                outcome.kind = SendOutcome::Kind::Accepted;
+                outcome.messageId = row.messageid;
                 outcome.result = dmText(Txt::Sent);
             } catch (const Error& e) {
                 client.errorBox(e.text());
@@ -232,6 +234,8 @@ SendOutcome sendsms(const GatewayClient& client, const QSqlDatabase& db, const Q
         case ReplyShape::Status:
             // Not well-formed: the parse error reaches the caller.
             if (const auto status = client.handleStatusReply(reply.text)) {
+                outcome.kind = SendOutcome::Kind::Refused;
+                outcome.code = status->id;
                 outcome.result = status->message;
             } else {
                 outcome.result = err::kSendStatusNoRoot35 + dmText(Txt::BadXml);

@@ -19,13 +19,26 @@ QString sendRequestBody(const QString& number, const QString& sms);
 
 struct SendOutcome
 {
-    // Message text 6 on success; otherwise empty, the gateway's message or an error literal
-    // with its detail. Callers compare it with message text 6 to tell success.
+    enum class Kind
+    {
+        Accepted,  // the gateway took the message
+        Refused,   // the gateway answered with a status instead
+        Failed,    // a check, the connection or the reply failed
+    };
+    // What became of the message: the workflows decide on this, never on the display text,
+    // which follows the language of the moment.
+    Kind kind = Kind::Failed;
+    QString messageId;  // the gateway's id of an accepted message
+    QString code;       // the gateway's status code of a refused one; empty without one
+    // For display: message text 6 on success; otherwise empty, the gateway's message or an
+    // error literal with its detail.
     QString result;
     // The reply's credit and price for "creditvl" and "pricesentvl", set once read from an
     // accepted message; they keep their values when a later step of the send fails.
     std::optional<QString> credit;
     std::optional<QString> price;
+
+    bool accepted() const { return kind == Kind::Accepted; }
 };
 
 // Sends one message and records it as a new row of "outgoing" on `db` (open, owned by the

@@ -364,6 +364,34 @@ TEST_F(Compose, WindowServesItsEventsDuringASlowSendAndTakesTheStop)
     EXPECT_TRUE(notifier.boxes.isEmpty()) << boxTexts().join('|').toStdString();
 }
 
+// The clerk switches the language while a bulk send runs: what became of each message does not
+// depend on the language its text is shown in.
+TEST_F(Compose, ALanguageSwitchDuringABulkSendChangesNoOutcome)
+{
+    start();
+    bulkList({"777000001", "777000002", "777000003", "777000004"});
+    compose("777000000", "Akce");
+    test::formSim().injectFault("send", {.kind = "delay", .times = 0, .delayMs = 100});
+    QTimer switcher;
+    QObject::connect(&switcher, &QTimer::timeout, [&] {
+        if (test::formSim().requests().size() == 2) {
+            switcher.stop();
+            auto* languages = child<QComboBox>("LangCombo1");
+            emit languages->activated(languages->findText(QStringLiteral("English")));
+        }
+    });
+    switcher.start(10);
+    form->show();
+    form->poslatbClick();
+
+    EXPECT_EQ(dm.currentLanguage(), "English");
+    EXPECT_EQ(recipientsSent(), (std::vector<std::string>{"777000000", "777000001", "777000002",
+                                                          "777000003", "777000004"}));
+    EXPECT_EQ(checks(), (QList<bool>{false, false, false, false}));
+    EXPECT_TRUE(notifier.boxes.isEmpty()) << boxTexts().join('|').toStdString();
+    expectOneRowPerSentMessage(form->history().database());
+}
+
 TEST_F(Compose, ClosingDuringABulkSendStopsAfterTheMessageInFlight)
 {
     start();

@@ -121,13 +121,16 @@ QString FaultMatrix::run(Operation operation)
         case Send: {
             SendJournal journal(m_folder.file("zuvelo.journal"));
             inject(Send);
+            SendOutcome outcome;
             const QString result = guarded([&] {
-                return sendsms(client(), db(), "Jan", "777123456", "Ahoj", &journal).result;
+                outcome = sendsms(client(), db(), "Jan", "777123456", "Ahoj", &journal);
+                return outcome.result;
             });
             const int rows = history().count("outgoing");
             const std::size_t accepted =
                 row().server == Server::Sim ? sim().sentMessages().size() : 0;
-            EXPECT_EQ(rows, result == dmText(Txt::Sent) ? 1 : 0) << "a row for a failed send";
+            EXPECT_EQ(outcome.accepted(), result == dmText(Txt::Sent));
+            EXPECT_EQ(rows, outcome.accepted() ? 1 : 0) << "a row for a failed send";
             if (rows > 0) {
                 EXPECT_EQ(accepted, 1u) << "a row for a message never accepted";
             }

@@ -70,6 +70,8 @@ TEST_F(SendTest, AcceptedMessageWritesOneRowAndBothLogEntries)
     EXPECT_DOUBLE_EQ(row.value("price").toDouble(), 1.1);
     EXPECT_DOUBLE_EQ(row.value("credit").toDouble(), 98.9);
     EXPECT_EQ(row.value("status").toInt(), 1000);
+    EXPECT_EQ(outcome.kind, SendOutcome::Kind::Accepted);
+    EXPECT_EQ(outcome.messageId, qs(sent[0].id));
     EXPECT_TRUE(row.value("delivered").isNull());
     EXPECT_TRUE(row.value("answer").isNull());
     EXPECT_EQ(outcome.credit, narodnifloatstring(qs(sim().credit())));
@@ -116,7 +118,10 @@ TEST_P(SendStatusCode, ShowsOnlyItsOwnBoxThenTheGatewayMessage)
     sim().injectFault("send", {.kind = "status", .id = GetParam().id, .message = "Zpráva M"});
     const QString t = dmText(Txt::GatewayMessage) + QString::fromUtf8(" Zpráva M");
 
-    EXPECT_EQ(send().result, t);
+    const SendOutcome outcome = send();
+    EXPECT_EQ(outcome.result, t);
+    EXPECT_EQ(outcome.kind, SendOutcome::Kind::Refused);
+    EXPECT_EQ(outcome.code, QString::fromUtf8(GetParam().id));
 
     QList<ScriptedNotifier::Box> expected;
     if (GetParam().box >= 0) {

@@ -317,13 +317,12 @@ void ComposeTab::showLabels(const std::optional<QString>& credit,
     }
 }
 
-void ComposeTab::sendOne(const QString& name, const QString& phone, const QString& text,
-                         QString& result)
+SendOutcome ComposeTab::sendOne(const QString& name, const QString& phone, const QString& text)
 {
-    const SendOutcome outcome = sendsms(m_context.gateway(true), m_context.database(), name, phone,
-                                        text, &m_context.journal());
+    SendOutcome outcome = sendsms(m_context.gateway(true), m_context.database(), name, phone, text,
+                                  &m_context.journal());
     showLabels(outcome.credit, outcome.price);
-    result = outcome.result;
+    return outcome;
 }
 
 void ComposeTab::poslatbClick()
@@ -351,12 +350,13 @@ void ComposeTab::poslatbClick()
     const bool leftOver = !m_context.journal().records().empty();
     int successes = 0;
     int failures = 0;
-    const QString sent = dmText(Txt::Sent);
-    QString result;
+    QString result;  // the last message's, for the status bar and the balloon
     try {
         // The typed number, also in bulk mode.
-        sendOne(m_namecb->currentText(), trimControls(m_phonele->text()), messageText(), result);
-        (result == sent ? successes : failures)++;
+        SendOutcome outcome =
+            sendOne(m_namecb->currentText(), trimControls(m_phonele->text()), messageText());
+        (outcome.accepted() ? successes : failures)++;
+        result = outcome.result;
         // Then the checked entries.
         // Closing the window stops the send after the message in flight, like the stop button.
         const auto goOn = [this] { return !m_stopsending && !m_context.closing(); };
@@ -367,8 +367,9 @@ void ComposeTab::poslatbClick()
             for (int i = 0; i < entries && goOn(); ++i) {
                 if (i < m_recipients.count() && m_recipients.isChecked(i)) {
                     const QString item = m_recipients.itemText(i);
-                    sendOne(extractname(item), extractphone(item), messageText(), result);
-                    if (result == sent) {
+                    outcome = sendOne(extractname(item), extractphone(item), messageText());
+                    result = outcome.result;
+                    if (outcome.accepted()) {
                         m_recipients.setChecked(i, false);
                         ++successes;
                     } else {

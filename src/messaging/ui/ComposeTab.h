@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gateway/SendRequest.h"
 #include "messaging/PriceEstimate.h"
 
 #include <QObject>
@@ -55,7 +56,8 @@ protected:
 private:
     class SendScope;
 
-    void sendOne(const QString& name, const QString& phone, const QString& text, QString& result);
+    // One message through the gateway, its credit and price shown.
+    SendOutcome sendOne(const QString& name, const QString& phone, const QString& text);
     void setInputsEnabled(bool enabled);
     void showLabels(const std::optional<QString>& credit, const std::optional<QString>& price);
     void reportError(const QString& text);
