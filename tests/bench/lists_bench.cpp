@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <cstdio>
 
@@ -141,8 +142,9 @@ void windowLoad(TForm1& form, test::ScriptedDialogs& dialogs, const char* action
     loop.exec();
     const double total = clock.nsecsElapsed() / 1e6;
     longest = std::max(longest, clock.nsecsElapsed() - last);
-    std::printf("window load of %d entries (%s): %.1f ms, longest UI stall %.1f ms, %d items\n",
-                kEntries, name, total, longest / 1e6, form.recipients().count());
+    std::printf("window load of %s (%.0f MB): %.1f ms, longest UI stall %.1f ms, %d items\n", name,
+                QFileInfo(path(name)).size() / 1e6, total, longest / 1e6,
+                form.recipients().count());
 }
 
 }  // namespace
