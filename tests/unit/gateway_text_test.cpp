@@ -8,6 +8,7 @@
 #include "gateway/GatewayValues.h"
 #include "gateway/GatewayXml.h"
 #include "gateway/SendRequest.h"
+#include "util/PhoneNumber.h"
 #include "util/Error.h"
 #include "util/SettingsStore.h"
 
