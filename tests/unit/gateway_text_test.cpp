@@ -1,15 +1,15 @@
 // The gateway client's text routines: HTML decoding, reply shapes, time stamps, numbers, the
 // number format test, the request body, the log's date format, URLs and the configuration.
 
-#include "gateway/ExchangeLog.h"
 #include "gateway/GatewayClient.h"
 #include "gateway/GatewayConfig.h"
 #include "gateway/GatewayText.h"
 #include "gateway/GatewayValues.h"
 #include "gateway/GatewayXml.h"
 #include "gateway/SendRequest.h"
-#include "util/PhoneNumber.h"
 #include "util/Error.h"
+#include "util/PhoneNumber.h"
+#include "util/Regional.h"
 #include "util/SettingsStore.h"
 
 #include <gtest/gtest.h>
