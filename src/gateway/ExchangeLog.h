@@ -5,11 +5,6 @@
 
 namespace zuvelo {
 
-// A date and time in the regional short-date and long-time format, without the time-zone
-// part that Qt's long time format carries.
-QString regionalDateTimeText(const QDateTime& when);
-QString regionalDateTimeText(const QDate& date, const QTime& time);
-
 // Appends one entry to the exchange log "zuvelo.log" in the program folder: the local date and
 // time `when`, CR LF, the text, CR LF. Throws Error when the file cannot be written; anything
 // but a plain file in its place is left alone with one line on standard error.

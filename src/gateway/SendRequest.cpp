@@ -11,6 +11,7 @@
 #include "store/SendJournal.h"
 #include "util/Dm.h"
 #include "util/Error.h"
+#include "util/PhoneNumber.h"
 #include "util/Trim.h"
 
 namespace zuvelo {
@@ -115,19 +116,6 @@ void storeAccepted(const GatewayClient& client, const QSqlDatabase& db,
 }
 
 }  // namespace
-
-bool platnecislo(const QString& cislo)
-{
-    if (cislo.size() < 9) {
-        return false;
-    }
-    for (const QChar c : cislo) {
-        if (c != QLatin1Char('+') && (c < QLatin1Char('0') || c > QLatin1Char('9'))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 QString sendRequestBody(const QString& number, const QString& sms)
 {

@@ -10,9 +10,6 @@ namespace zuvelo {
 class GatewayClient;
 class SendJournal;
 
-// The phone number format test: at least 9 characters, each a digit or "+". No trimming.
-bool platnecislo(const QString& cislo);
-
 // The send request body: one line of XML with the text and the number as character data.
 // Characters XML cannot carry at all (controls other than tab, LF and CR) are dropped.
 QString sendRequestBody(const QString& number, const QString& sms);

@@ -1,6 +1,5 @@
 #include "history/CellText.h"
 
-#include "gateway/ExchangeLog.h"
 #include "util/NumericValue.h"
 #include "util/Regional.h"
 

@@ -1,6 +1,6 @@
 #include "history/GridLayout.h"
 
-#include "history/LayoutFile.h"
+#include "util/LayoutFile.h"
 
 #include <algorithm>
 

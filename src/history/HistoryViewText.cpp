@@ -3,6 +3,7 @@
 #include "history/CellText.h"
 #include "store/HistoryTables.h"
 #include "util/Dm.h"
+#include "util/PhoneNumber.h"
 
 namespace zuvelo {
 namespace {
@@ -54,11 +55,7 @@ QStringList recordViewLines(HistoryGrid grid, const QSqlRecord& row)
 
 QString conversationNumber(const QString& phone)
 {
-    QString number = phone.trimmed();
-    number.remove(QLatin1Char('/'));
-    number.remove(QLatin1Char('\\'));
-    number.remove(QLatin1Char(' '));
-    return number.right(9);
+    return nationalTail(withoutNumberSeparators(phone.trimmed()));
 }
 
 QStringList conversationLines(const QSqlDatabase& db, const QString& number)

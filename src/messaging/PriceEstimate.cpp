@@ -1,7 +1,7 @@
 #include "messaging/PriceEstimate.h"
 
 #include "gateway/GatewayValues.h"
-#include "gateway/SendRequest.h"
+#include "util/PhoneNumber.h"
 
 namespace zuvelo {
 namespace {

@@ -1,9 +1,9 @@
 #include "recipients/RecipientFiles.h"
 
-#include "gateway/SendRequest.h"
 #include "recipients/RecipientItem.h"
 #include "util/BoundedFile.h"
 #include "util/Error.h"
+#include "util/PhoneNumber.h"
 #include "util/TextCodec.h"
 
 #include <QDir>

@@ -4,6 +4,7 @@
 #include "store/SqlStatement.h"
 #include "store/SqliteStatement.h"
 #include "util/Error.h"
+#include "util/PhoneNumber.h"
 #include "util/Trim.h"
 
 #include <QSqlError>
@@ -224,8 +225,8 @@ void deleteOutgoing(const QSqlDatabase& db, qint64 id)
 
 QString nameLikePhone(const QSqlDatabase& db, const QString& phone)
 {
-    QSqlQuery query =
-        runStatement(db, kNameLikePhone, {{":pphone", QLatin1Char('%') + phone.right(9) + '%'}});
+    QSqlQuery query = runStatement(db, kNameLikePhone,
+                                   {{":pphone", QLatin1Char('%') + nationalTail(phone) + '%'}});
     return query.next() ? query.value(0).toString() : QString();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <optional>
 
@@ -10,5 +11,10 @@ namespace zuvelo {
 // default, which tests pin with QLocale::setDefault.
 QString regionalNumber(double value);
 std::optional<double> parseRegionalNumber(const QString& text);
+
+// A date and time in the regional short-date and long-time format, without the time-zone
+// part that Qt's long time format carries.
+QString regionalDateTimeText(const QDateTime& when);
+QString regionalDateTimeText(const QDate& date, const QTime& time);
 
 }  // namespace zuvelo

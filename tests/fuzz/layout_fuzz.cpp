@@ -3,8 +3,8 @@
 
 #include "FuzzSupport.h"
 #include "history/GridLayout.h"
-#include "history/LayoutFile.h"
-#include "history/WindowPlacement.h"
+#include "util/LayoutFile.h"
+#include "util/WindowPlacement.h"
 
 #include <limits>
 

@@ -1,7 +1,7 @@
 #include "common/SimFormFixture.h"
-#include "gateway/ExchangeLog.h"
 #include "store/HistoryRoutines.h"
 #include "store/SqlStatement.h"
+#include "util/Regional.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

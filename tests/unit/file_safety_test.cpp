@@ -4,12 +4,12 @@
 
 #include "common/TestFolder.h"
 #include "gateway/ExchangeLog.h"
-#include "history/LayoutFile.h"
 #include "store/SendJournal.h"
 #include "util/BoundedFile.h"
 #include "util/Error.h"
 #include "util/FileRoutines.h"
 #include "util/LanguageFile.h"
+#include "util/LayoutFile.h"
 #include "util/PlainFile.h"
 #include "util/ProgramFiles.h"
 #include "util/ProgramFolder.h"

@@ -2,13 +2,13 @@
 
 #include "common/GatewayTestBase.h"
 #include "common/TestClock.h"
-#include "gateway/ExchangeLog.h"
 #include "gateway/ExchangeRunner.h"
 #include "gateway/GatewayErrors.h"
 #include "gateway/GatewayValues.h"
 #include "gateway/SendRequest.h"
 #include "store/SendJournal.h"
 #include "util/Error.h"
+#include "util/Regional.h"
 
 #include <QDir>
 #include <QFile>

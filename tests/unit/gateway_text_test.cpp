@@ -1,7 +1,6 @@
 // The gateway client's text routines: HTML decoding, reply shapes, time stamps, numbers, the
 // number format test, the request body, the log's date format, URLs and the configuration.
 
-#include "gateway/ExchangeLog.h"
 #include "gateway/GatewayClient.h"
 #include "gateway/GatewayConfig.h"
 #include "gateway/GatewayText.h"
@@ -9,6 +8,8 @@
 #include "gateway/GatewayXml.h"
 #include "gateway/SendRequest.h"
 #include "util/Error.h"
+#include "util/PhoneNumber.h"
+#include "util/Regional.h"
 #include "util/SettingsStore.h"
 
 #include <gtest/gtest.h>

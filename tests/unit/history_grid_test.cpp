@@ -5,10 +5,10 @@
 #include "common/TestFolder.h"
 #include "history/CellText.h"
 #include "history/GridLayout.h"
-#include "history/LayoutFile.h"
 #include "history/RowColors.h"
 #include "history/SortStatement.h"
-#include "history/WindowPlacement.h"
+#include "util/LayoutFile.h"
+#include "util/WindowPlacement.h"
 
 #include <gtest/gtest.h>
 #include <QLocale>

@@ -1,6 +1,5 @@
 #include "history/ui/HistoryCommands.h"
 
-#include "gateway/SendRequest.h"
 #include "history/CellText.h"
 #include "history/ExportRows.h"
 #include "history/HistoryFiles.h"
@@ -9,6 +8,7 @@
 #include "store/HistoryTables.h"
 #include "util/Dm.h"
 #include "util/Error.h"
+#include "util/PhoneNumber.h"
 #include "widgets/Dialogs.h"
 #include "widgets/NamedChild.h"
 #include "widgets/WindowContext.h"

@@ -1,16 +1,16 @@
 #include "history/ui/HistoryGrids.h"
 
-#include "history/LayoutFile.h"
 #include "history/SortStatement.h"
-#include "history/WindowPlacement.h"
-#include "history/ui/FormPlacement.h"
 #include "history/ui/HistoryGridModel.h"
 #include "history/ui/HistoryRowDelegate.h"
 #include "store/SqlErrorText.h"
 #include "store/StandingQuery.h"
 #include "util/Dm.h"
+#include "util/LayoutFile.h"
+#include "util/WindowPlacement.h"
 #include "widgets/ColumnChooserDialog.h"
 #include "widgets/Dialogs.h"
+#include "widgets/FormPlacement.h"
 #include "widgets/WindowsColor.h"
 
 #include <QCoreApplication>

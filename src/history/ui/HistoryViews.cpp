@@ -8,6 +8,7 @@
 #include "util/Error.h"
 #include "util/FileRoutines.h"
 #include "util/Launch.h"
+#include "util/PhoneNumber.h"
 #include "widgets/NamedChild.h"
 #include "widgets/WindowContext.h"
 
@@ -56,7 +57,7 @@ void HistoryViews::zobrazkonverzacimiClick()
         return;
     }
     const QString number = conversationNumber(row->value(QStringLiteral("phone")).toString());
-    if (number.size() < 9) {
+    if (number.size() < kNationalTailLength) {
         // Fixed texts, not translated; the search goes on all the same.
         m_context.notifier().message(QStringLiteral("chyba"), QStringLiteral("Zřejmě vadné číslo."),
                                      BoxIcon::Error);

@@ -7,6 +7,7 @@
 #include "store/HistoryTables.h"
 #include "util/Dm.h"
 #include "util/Error.h"
+#include "util/PhoneNumber.h"
 #include "util/Regional.h"
 #include "util/Trim.h"
 #include "widgets/Dialogs.h"

@@ -2,7 +2,6 @@
 
 #include "gateway/CreditQuery.h"
 #include "gateway/DeliveryReportQuery.h"
-#include "gateway/ExchangeLog.h"
 #include "gateway/IncomingQuery.h"
 #include "gateway/IncomingStore.h"
 #include "messaging/Tgetcreditsilent.h"

@@ -1,9 +1,9 @@
 #include "recipients/ui/RecipientList.h"
 
-#include "gateway/SendRequest.h"
 #include "recipients/RecipientItem.h"
 #include "util/Addresses.h"
 #include "util/Dm.h"
+#include "util/PhoneNumber.h"
 #include "widgets/Dialogs.h"
 #include "widgets/NamedChild.h"
 #include "widgets/ReleaseWatcher.h"

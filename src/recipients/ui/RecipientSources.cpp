@@ -1,11 +1,11 @@
 #include "recipients/ui/RecipientSources.h"
 
-#include "gateway/SendRequest.h"
 #include "recipients/RecipientItem.h"
 #include "recipients/ui/RecipientList.h"
 #include "recipients/ui/Tseznamf.h"
 #include "util/Dm.h"
 #include "util/Error.h"
+#include "util/PhoneNumber.h"
 #include "widgets/Dialogs.h"
 #include "widgets/NamedChild.h"
 #include "widgets/WindowContext.h"
@@ -69,10 +69,8 @@ void RecipientSources::pidat1Click()
         present.append(item.text);
     }
     for (const QSqlRecord& row : m_seznamf->selectedRecords()) {
-        QString phone = row.value(QStringLiteral("phone")).toString();
-        phone.remove(QLatin1Char('\\'));
-        phone.remove(QLatin1Char('/'));
-        phone.remove(QLatin1Char(' '));
+        const QString phone =
+            withoutNumberSeparators(row.value(QStringLiteral("phone")).toString());
         const QString text = makerecipientitem(row.value(QStringLiteral("name")).toString(), phone);
         if (present.contains(text, Qt::CaseInsensitive)) {
             continue;

@@ -1,10 +1,10 @@
 #include "recipients/ui/Tseznamf.h"
 
-#include "history/LayoutFile.h"
-#include "history/WindowPlacement.h"
-#include "history/ui/FormPlacement.h"
 #include "recipients/PickerRows.h"
 #include "store/HistoryTables.h"
+#include "util/LayoutFile.h"
+#include "util/WindowPlacement.h"
+#include "widgets/FormPlacement.h"
 
 #include <QAction>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "history/ui/FormPlacement.h"
+#include "widgets/FormPlacement.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "history/LayoutFile.h"
+#include "util/LayoutFile.h"
 
 #include "util/BoundedFile.h"
 #include "util/Error.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "history/WindowPlacement.h"
+#include "util/WindowPlacement.h"
 
 class QWidget;
 

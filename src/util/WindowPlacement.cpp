@@ -1,6 +1,6 @@
-#include "history/WindowPlacement.h"
+#include "util/WindowPlacement.h"
 
-#include "history/LayoutFile.h"
+#include "util/LayoutFile.h"
 
 #include <QStringList>
 #include <limits>
