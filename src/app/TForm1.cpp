@@ -1,5 +1,6 @@
 #include "app/TForm1.h"
 
+#include "app/FormControls.h"
 #include "app/PopupMenus.h"
 #include "app/SettingsKeys.h"
 #include "gateway/ExchangeLog.h"
@@ -27,6 +28,7 @@
 #include "util/Trim.h"
 #include "widgets/ColorMarker.h"
 #include "widgets/LanguageApplier.h"
+#include "widgets/ProgressOwner.h"
 #include "widgets/ReleaseWatcher.h"
 #include "widgets/WebLink.h"
 #include "widgets/WidgetDialogs.h"
@@ -146,21 +148,38 @@ void TForm1::buildComponents()
     });
     m_grids = std::make_unique<HistoryGrids>(*m_ui->outgoinggrid, *m_ui->incominggrid,
                                              *m_ui->barvyjvgbg, *m_dialogs);
-    m_recipients = std::make_unique<RecipientList>(*m_context, *this);
-    m_recipientFiles = std::make_unique<RecipientFileCommands>(*m_context, *this, *m_recipients,
-                                                               m_options.intervals.listProgress);
-    m_recipientSources = std::make_unique<RecipientSources>(*m_context, *this, *m_recipients);
-    m_compose = std::make_unique<ComposeTab>(*m_context, *this, *m_recipients);
-    m_gatewayWork =
-        std::make_unique<GatewayWork>(*m_context, *this, m_options.intervals.deliveryLookBack);
-    m_views = std::make_unique<HistoryViews>(*m_context, *this, *m_grids);
-    m_commands = std::make_unique<HistoryCommands>(*m_context, *this, *m_grids);
-    m_console = std::make_unique<SqlConsole>(*m_context, *this, *m_grids);
-    m_update = std::make_unique<UpdateCommands>(*m_context, *this,
+    m_progress = std::make_unique<ProgressOwner>(*m_ui->pb1);
+    const Ui::TForm1& ui = *m_ui;
+    m_recipients = std::make_unique<RecipientList>(*m_context, recipientListControls(ui), [this] {
+        return TypedRecipient{m_compose->typedName(), m_compose->typedPhone()};
+    });
+    m_recipientFiles =
+        std::make_unique<RecipientFileCommands>(*m_context, recipientFileControls(ui, this),
+                                                *m_recipients, m_options.intervals.listProgress);
+    m_recipientSources = std::make_unique<RecipientSources>(
+        *m_context, recipientSourceControls(ui, this), *m_recipients);
+    m_compose =
+        std::make_unique<ComposeTab>(*m_context, composeControls(ui), *m_recipients, *m_progress);
+    m_gatewayWork = std::make_unique<GatewayWork>(
+        *m_context, gatewayControls(ui, m_deliverytimer, m_incomingtimer),
+        m_options.intervals.deliveryLookBack);
+    m_views = std::make_unique<HistoryViews>(*m_context, historyViewControls(ui), *m_grids);
+    m_commands =
+        std::make_unique<HistoryCommands>(*m_context, historyCommandControls(ui), *m_grids);
+    m_console = std::make_unique<SqlConsole>(*m_context, sqlConsoleControls(ui), *m_grids);
+    m_update = std::make_unique<UpdateCommands>(*m_context, updateControls(ui, this), *m_progress,
                                                 m_options.executablePath.isEmpty()
                                                     ? QCoreApplication::applicationFilePath()
                                                     : m_options.executablePath);
     connect(m_update.get(), &UpdateCommands::closeWanted, this, &QWidget::close);
+    connect(m_compose.get(), &ComposeTab::closeWanted, this, &QWidget::close);
+    connect(m_compose.get(), &ComposeTab::creditReported, m_gatewayWork.get(),
+            &GatewayWork::showSentCredit);
+    connect(m_commands.get(), &HistoryCommands::composeWanted, this,
+            [this](const QString& phone, const QString& name, const QString& sms) {
+                m_compose->prefill(phone, name, sms);
+                m_ui->pc1->setCurrentWidget(m_ui->smsts);
+            });
 
     HistoryGrids* grids = m_grids.get();
     const auto reopenOutgoing = [grids] { grids->reopen(HistoryGrid::Outgoing); };
@@ -207,6 +226,8 @@ void TForm1::connectHandlers()
     connect(ui.vbrsloupc2, &QAction::triggered, this,
             [this] { m_grids->chooseColumns(HistoryGrid::Incoming); });
     connect(ui.Button2, &QAbstractButton::clicked, ui.jakekoliva, &QAction::trigger);
+    addAction(ui.zobrazitsqlts);  // Ctrl+F12 wherever the focus is in the window
+    connect(ui.zobrazitsqlts, &QAction::triggered, this, &TForm1::showSqlTab);
     connect(ui.overitab, &QAbstractButton::clicked, ui.overeniverzea, &QAction::trigger);
     const QString signUp = QStringLiteral("%1?prov_user=%2")
                                .arg(QLatin1String(kGatewaySignUpPage))
@@ -300,15 +321,7 @@ TForm1::Outcome TForm1::FormCreate()
         m_update->startVersionCheck();
     }
     applyCommandLine();
-    // The first poll comes one interval after start-up.
-    m_deliverytimer->setInterval(m_options.intervals.delivery);
-    m_incomingtimer->setInterval(m_options.intervals.incoming);
-    if (m_ui->deliverychb->isChecked()) {
-        m_deliverytimer->start();
-    }
-    if (m_ui->incomingchb->isChecked()) {
-        m_incomingtimer->start();
-    }
+    m_gatewayWork->startPolling();
     m_recipients->zapnoutvypnouthromadne();
     m_grids->readLayout(*this);
     // The sms tab is the current one from the start, so its show handler runs now.
@@ -366,15 +379,12 @@ void TForm1::recoverJournal()
 
 void TForm1::applyCommandLine()
 {
-    if (!m_commandLine.phone.isEmpty()) {
-        m_ui->phonele->setText(m_commandLine.phone);
-    }
-    if (!m_commandLine.text.isEmpty()) {
-        m_ui->smsmemo->setPlainText(m_commandLine.text);
-    }
-    if (!m_commandLine.name.isEmpty()) {
-        m_ui->namecb->setEditText(m_commandLine.name);
-    }
+    // What the command line leaves out keeps the text the settings gave.
+    const auto given = [](const QString& text) {
+        return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+    };
+    m_compose->prefill(given(m_commandLine.phone), given(m_commandLine.name),
+                       given(m_commandLine.text));
     if (m_commandLine.onTop) {
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
     }
@@ -439,11 +449,6 @@ void TForm1::smstsShow()
     m_compose->smstsShow();
 }
 
-void TForm1::oprogramutsShow()
-{
-    m_update->oprogramutsShow();
-}
-
 void TForm1::phoneleExit()
 {
     m_compose->phoneleExit();
@@ -464,16 +469,6 @@ void TForm1::poslatbClick()
     m_compose->poslatbClick();
 }
 
-void TForm1::prerusitbClick()
-{
-    m_compose->prerusitbClick();
-}
-
-void TForm1::pridatbClick()
-{
-    m_recipients->pridatbClick();
-}
-
 void TForm1::aktkreditsbClick()
 {
     m_gatewayWork->aktkreditsbClick();
@@ -487,26 +482,6 @@ void TForm1::seznamlbMouseUp()
 void TForm1::deliverytimerTimer()
 {
     m_gatewayWork->deliverytimerTimer();
-}
-
-void TForm1::incomingtimerTimer()
-{
-    m_gatewayWork->incomingtimerTimer();
-}
-
-void TForm1::deliverychbMouseUp()
-{
-    m_gatewayWork->deliverychbMouseUp();
-}
-
-void TForm1::incomingchbMouseUp()
-{
-    m_gatewayWork->incomingchbMouseUp();
-}
-
-void TForm1::hromadnesmschbMouseUp()
-{
-    m_recipients->hromadnesmschbReleased();
 }
 
 void TForm1::acceschbMouseUp()
@@ -530,19 +505,11 @@ void TForm1::incomingaExecute()
     m_gatewayWork->incomingaExecute();
 }
 
-void TForm1::deliveryreportaExecute()
+void TForm1::showSqlTab()
 {
-    m_gatewayWork->deliveryreportaExecute();
-}
-
-void TForm1::zobrazitsqltsExecute()
-{
-    m_console->zobrazitsqltsExecute();
-}
-
-void TForm1::jakekolivaExecute()
-{
-    m_gatewayWork->jakekolivaExecute();
+    // Shown once, it stays until the program ends.
+    m_ui->pc1->setTabVisible(m_ui->pc1->indexOf(m_ui->sqlts), true);
+    m_ui->pc1->setCurrentWidget(m_ui->sqlts);
 }
 
 void TForm1::overeniverzeaExecute()
@@ -565,8 +532,7 @@ void TForm1::FormClose()
     }
     m_context->setClosing();
     m_context->setBackgroundwork(false);
-    m_deliverytimer->stop();
-    m_incomingtimer->stop();
+    m_gatewayWork->stopPolling();
     try {
         m_binder.ulozini(m_store);
         m_settingsFile.write(m_store);

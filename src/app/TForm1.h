@@ -31,6 +31,7 @@ class HistoryViews;
 class SqlConsole;
 class UpdateCommands;
 class PopupMenus;
+class ProgressOwner;
 class RecipientFileCommands;
 class RecipientList;
 class RecipientSources;
@@ -82,31 +83,21 @@ public:
 public slots:
     void branajvgbExit();
     void deliverytimerTimer();
-    void incomingtimerTimer();
     void trayOptionReleased();
 
     // Handlers whose behaviour the messaging, history, recipients, store and update
     // subsystems provide.
     void smstsShow();
-    void oprogramutsShow();
     void phoneleExit();
     void namecbExit();
     void smsmemoKeyUp();
     void poslatbClick();
-    void prerusitbClick();
-    void pridatbClick();
     void aktkreditsbClick();
     void seznamlbMouseUp();
-    void deliverychbMouseUp();
-    void incomingchbMouseUp();
-    void hromadnesmschbMouseUp();
     void acceschbMouseUp();
     void mssqlchbMouseUp();
     void colorMarkerReleased(QObject* marker);
     void incomingaExecute();
-    void deliveryreportaExecute();
-    void zobrazitsqltsExecute();
-    void jakekolivaExecute();
     void overeniverzeaExecute();
 
 protected:
@@ -125,6 +116,7 @@ private:
     void onTrayActivated(QSystemTrayIcon::ActivationReason reason);
     void showKindOptions(const KindOptions& options);
     void showPassword();
+    void showSqlTab();
 
     // Start-up stages that other subsystems fill.
     OpenOutcome openHistoryDatabase();
@@ -157,6 +149,7 @@ private:
     OpenResult m_database;
     std::unique_ptr<WindowContext> m_context;
     std::unique_ptr<HistoryGrids> m_grids;
+    std::unique_ptr<ProgressOwner> m_progress;
     std::unique_ptr<RecipientList> m_recipients;
     std::unique_ptr<RecipientFileCommands> m_recipientFiles;
     std::unique_ptr<RecipientSources> m_recipientSources;

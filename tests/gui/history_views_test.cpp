@@ -270,6 +270,24 @@ TEST_F(HistoryViewsTest, ReplyAndCopyFillTheComposeTab)
     EXPECT_EQ(child<QPlainTextEdit>("smsmemo")->toPlainText(), "Oprava\nhotová");
 }
 
+// Copy and reply on empty grids have nothing to hand on: a message being written stays whole.
+TEST_F(HistoryViewsTest, EmptyGridsKeepTheMessageBeingWritten)
+{
+    auto* tabs = child<QTabWidget>("pc1");
+    tabs->setCurrentIndex(1);
+    child<QLineEdit>("phonele")->setText("601234567");
+    child<QComboBox>("namecb")->setEditText("Jan");
+    child<QPlainTextEdit>("smsmemo")->setPlainText("napůl napsaná zpráva");
+    for (const char* command : {"kopiejakonov1", "odpovdt1"}) {
+        SCOPED_TRACE(command);
+        child<QAction>(command)->trigger();
+        EXPECT_EQ(child<QLineEdit>("phonele")->text(), "601234567");
+        EXPECT_EQ(child<QComboBox>("namecb")->currentText(), "Jan");
+        EXPECT_EQ(child<QPlainTextEdit>("smsmemo")->toPlainText(), "napůl napsaná zpráva");
+        EXPECT_EQ(tabs->currentIndex(), 1);
+    }
+}
+
 TEST_F(HistoryViewsTest, DeleteAsksFirst)
 {
     exec("insert into outgoing(name) values('Jan'),('Eva')");

@@ -10,43 +10,27 @@
 #include "util/Error.h"
 #include "util/PhoneNumber.h"
 #include "widgets/Dialogs.h"
-#include "widgets/NamedChild.h"
 #include "widgets/WindowContext.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTabWidget>
 #include <QTableView>
 
 namespace zuvelo {
 
-HistoryCommands::HistoryCommands(WindowContext& context, QWidget& window, HistoryGrids& grids,
-                                 QObject* parent)
-    : QObject(parent),
-      m_context(context),
-      m_grids(grids),
-      m_phonele(namedChild<QLineEdit>(window, "phonele")),
-      m_namecb(namedChild<QComboBox>(window, "namecb")),
-      m_smsmemo(namedChild<QPlainTextEdit>(window, "smsmemo")),
-      m_pc1(namedChild<QTabWidget>(window, "pc1")),
-      m_smsts(namedChild<QWidget>(window, "smsts"))
+HistoryCommands::HistoryCommands(WindowContext& context, const HistoryCommandControls& controls,
+                                 HistoryGrids& grids, QObject* parent)
+    : QObject(parent), m_context(context), m_grids(grids)
 {
-    connect(namedChild<QAction>(window, "exportcsv1"), &QAction::triggered, this,
+    connect(controls.exportOutgoing, &QAction::triggered, this,
             [this] { exportcsv(HistoryGrid::Outgoing); });
-    connect(namedChild<QAction>(window, "exportcsv2"), &QAction::triggered, this,
+    connect(controls.exportIncoming, &QAction::triggered, this,
             [this] { exportcsv(HistoryGrid::Incoming); });
-    connect(namedChild<QAction>(window, "cenavechzprv1"), &QAction::triggered, this,
-            &HistoryCommands::cenavechzprv1Click);
-    connect(namedChild<QAction>(window, "kopiejakonov1"), &QAction::triggered, this,
-            &HistoryCommands::kopiejakonov1Click);
-    connect(namedChild<QAction>(window, "odpovdt1"), &QAction::triggered, this,
-            &HistoryCommands::odpovdt1Click);
-    connect(namedChild<QAction>(window, "odstranitzznam1"), &QAction::triggered, this,
-            &HistoryCommands::odstranitzznam1Click);
+    connect(controls.totalPrice, &QAction::triggered, this, &HistoryCommands::cenavechzprv1Click);
+    connect(controls.copyAsNew, &QAction::triggered, this, &HistoryCommands::kopiejakonov1Click);
+    connect(controls.reply, &QAction::triggered, this, &HistoryCommands::odpovdt1Click);
+    connect(controls.deleteRow, &QAction::triggered, this, &HistoryCommands::odstranitzznam1Click);
 }
 
 void HistoryCommands::exportcsv(HistoryGrid grid)
@@ -85,21 +69,14 @@ void HistoryCommands::cenavechzprv1Click()
                                  fieldText(ValueKind::Decimal, sum), BoxIcon::Information);
 }
 
-void HistoryCommands::toComposeTab(const QString& phone, const QString& name, const QString& sms)
-{
-    m_phonele->setText(phone);
-    m_namecb->setEditText(name);
-    QString text = sms;
-    m_smsmemo->setPlainText(text.replace(QLatin1String("\r\n"), QLatin1String("\n")));
-    m_pc1->setCurrentWidget(m_smsts);
-}
-
 void HistoryCommands::kopiejakonov1Click()
 {
-    const auto row = m_grids.currentRecord(HistoryGrid::Outgoing);
-    toComposeTab(row ? row->value(QStringLiteral("phone")).toString() : QString(),
-                 row ? row->value(QStringLiteral("name")).toString() : QString(),
-                 row ? row->value(QStringLiteral("sms")).toString() : QString());
+    // An empty grid has nothing to copy: a message being written stays.
+    if (const auto row = m_grids.currentRecord(HistoryGrid::Outgoing)) {
+        emit composeWanted(row->value(QStringLiteral("phone")).toString(),
+                           row->value(QStringLiteral("name")).toString(),
+                           row->value(QStringLiteral("sms")).toString());
+    }
 }
 
 void HistoryCommands::odpovdt1Click()
@@ -119,7 +96,7 @@ void HistoryCommands::odpovdt1Click()
         m_context.generalError(error.text());
         return;
     }
-    toComposeTab(sender, name, QString());
+    emit composeWanted(sender, name, QString());
 }
 
 void HistoryCommands::odstranitzznam1Click()

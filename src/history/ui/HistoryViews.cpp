@@ -9,7 +9,6 @@
 #include "util/FileRoutines.h"
 #include "util/Launch.h"
 #include "util/PhoneNumber.h"
-#include "widgets/NamedChild.h"
 #include "widgets/WindowContext.h"
 
 #include <QAction>
@@ -19,15 +18,15 @@
 
 namespace zuvelo {
 
-HistoryViews::HistoryViews(WindowContext& context, QWidget& window, HistoryGrids& grids,
-                           QObject* parent)
+HistoryViews::HistoryViews(WindowContext& context, const HistoryViewControls& controls,
+                           HistoryGrids& grids, QObject* parent)
     : QObject(parent), m_context(context), m_grids(grids)
 {
-    connect(namedChild<QAction>(window, "zobrazitzprvu1"), &QAction::triggered, this,
+    connect(controls.outgoingMessage, &QAction::triggered, this,
             [this] { zobrazitzpravu(HistoryGrid::Outgoing); });
-    connect(namedChild<QAction>(window, "zobrazitzprvu2"), &QAction::triggered, this,
+    connect(controls.incomingMessage, &QAction::triggered, this,
             [this] { zobrazitzpravu(HistoryGrid::Incoming); });
-    connect(namedChild<QAction>(window, "zobrazkonverzacimi"), &QAction::triggered, this,
+    connect(controls.conversation, &QAction::triggered, this,
             &HistoryViews::zobrazkonverzacimiClick);
     for (const HistoryGrid grid : {HistoryGrid::Outgoing, HistoryGrid::Incoming}) {
         connect(m_grids.view(grid), &QTableView::doubleClicked, this,

@@ -4,12 +4,20 @@
 
 #include <QObject>
 
-class QWidget;
+class QAction;
 
 namespace zuvelo {
 
 class HistoryGrids;
 class WindowContext;
+
+// The menu actions of the views.
+struct HistoryViewControls
+{
+    QAction* outgoingMessage = nullptr;  // zobrazitzprvu1
+    QAction* incomingMessage = nullptr;  // zobrazitzprvu2
+    QAction* conversation = nullptr;     // zobrazkonverzacimi
+};
 
 // The read-only views of the grids' rows: a message's text in a box, a row's record and a
 // number's conversation as text files opened in the desktop's text viewer.
@@ -18,8 +26,7 @@ class HistoryViews final : public QObject
     Q_OBJECT
 
 public:
-    // window: the form that holds the grids' menu actions under their object names.
-    HistoryViews(WindowContext& context, QWidget& window, HistoryGrids& grids,
+    HistoryViews(WindowContext& context, const HistoryViewControls& controls, HistoryGrids& grids,
                  QObject* parent = nullptr);
 
     // "zobrazit zpráva" of a grid.

@@ -5,14 +5,11 @@
 #include "store/HistoryTables.h"
 #include "util/Dm.h"
 #include "util/Error.h"
-#include "widgets/NamedChild.h"
 #include "widgets/WindowContext.h"
 
 #include <QAbstractButton>
-#include <QAction>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTabWidget>
 
 namespace zuvelo {
 namespace {
@@ -21,39 +18,23 @@ constexpr int kShortestStatement = 5;
 
 }  // namespace
 
-SqlConsole::SqlConsole(WindowContext& context, QWidget& window, HistoryGrids& grids,
-                       QObject* parent)
-    : QObject(parent),
-      m_context(context),
-      m_grids(grids),
-      m_pc1(namedChild<QTabWidget>(window, "pc1")),
-      m_sqlts(namedChild<QWidget>(window, "sqlts")),
-      m_sqlle(namedChild<QLineEdit>(window, "sqlle")),
-      m_sqlmemo(namedChild<QPlainTextEdit>(window, "sqlmemo"))
+SqlConsole::SqlConsole(WindowContext& context, const SqlConsoleControls& controls,
+                       HistoryGrids& grids, QObject* parent)
+    : QObject(parent), m_context(context), m_grids(grids), m_ui(controls)
 {
-    auto* action = namedChild<QAction>(window, "zobrazitsqlts");
-    window.addAction(action);  // its shortcut works wherever the focus is in the window
-    connect(action, &QAction::triggered, this, &SqlConsole::zobrazitsqltsExecute);
-    connect(namedChild<QAbstractButton>(window, "sqlb"), &QAbstractButton::clicked, this,
-            &SqlConsole::sqlbClick);
-}
-
-void SqlConsole::zobrazitsqltsExecute()
-{
-    m_pc1->setTabVisible(m_pc1->indexOf(m_sqlts), true);
-    m_pc1->setCurrentWidget(m_sqlts);
+    connect(m_ui.run, &QAbstractButton::clicked, this, &SqlConsole::sqlbClick);
 }
 
 void SqlConsole::sqlbClick()
 {
-    const QString statement = m_sqlle->text();
+    const QString statement = m_ui.statement->text();
     if (statement.size() < kShortestStatement) {
         return;
     }
     QStringList lines;
     const auto show = [&] {
         if (!lines.isEmpty()) {
-            m_sqlmemo->appendPlainText(lines.join(QLatin1Char('\n')));
+            m_ui.output->appendPlainText(lines.join(QLatin1Char('\n')));
         }
     };
     try {

@@ -2,38 +2,39 @@
 
 #include <QObject>
 
+class QAbstractButton;
 class QLineEdit;
 class QPlainTextEdit;
-class QTabWidget;
-class QWidget;
 
 namespace zuvelo {
 
 class HistoryGrids;
 class WindowContext;
 
-// The hidden "sql" tab: any statement against the history connection, a query's rows listed
-// as lines, any other statement executed.
+// The console's controls on the "sql" tab; the window shows the tab.
+struct SqlConsoleControls
+{
+    const QLineEdit* statement = nullptr;  // sqlle
+    QPlainTextEdit* output = nullptr;      // sqlmemo
+    const QAbstractButton* run = nullptr;  // sqlb
+};
+
+// The hidden "sql" tab's console: any statement against the history connection, a query's rows
+// listed as lines, any other statement executed.
 class SqlConsole final : public QObject
 {
     Q_OBJECT
 
 public:
-    // window: the form that holds the tab, its controls and the action under their names.
-    SqlConsole(WindowContext& context, QWidget& window, HistoryGrids& grids,
+    SqlConsole(WindowContext& context, const SqlConsoleControls& controls, HistoryGrids& grids,
                QObject* parent = nullptr);
 
-    // Ctrl+F12: the tab shown and brought to the front; it stays until the program ends.
-    void zobrazitsqltsExecute();
     void sqlbClick();
 
 private:
     WindowContext& m_context;
     HistoryGrids& m_grids;
-    QTabWidget* m_pc1;
-    QWidget* m_sqlts;
-    QLineEdit* m_sqlle;
-    QPlainTextEdit* m_sqlmemo;
+    SqlConsoleControls m_ui;
 };
 
 }  // namespace zuvelo

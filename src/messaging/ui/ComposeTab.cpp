@@ -11,7 +11,7 @@
 #include "util/Regional.h"
 #include "util/Trim.h"
 #include "widgets/Dialogs.h"
-#include "widgets/NamedChild.h"
+#include "widgets/ProgressOwner.h"
 #include "widgets/ValueLabel.h"
 #include "widgets/WindowContext.h"
 
@@ -46,7 +46,8 @@ QString withCrLf(QString text)
 class ComposeTab::SendScope final
 {
 public:
-    explicit SendScope(ComposeTab& tab) : m_tab(tab), m_busy(std::in_place, tab.m_context)
+    SendScope(ComposeTab& tab, ProgressOwner::Lease bar)
+        : m_tab(tab), m_busy(std::in_place, tab.m_context), m_bar(std::move(bar))
     {
         m_tab.m_sending = true;
         m_tab.setInputsEnabled(false);
@@ -62,8 +63,8 @@ public:
             return;
         }
         m_ended = true;
-        m_tab.m_pb1->setValue(0);
-        m_tab.m_prerusitb->hide();
+        m_bar.reset();
+        m_tab.m_ui.stop->hide();
         // A shutdown that began meanwhile keeps the background work stopped.
         m_tab.m_context.setBackgroundwork(!m_tab.m_context.closing());
         m_tab.setInputsEnabled(true);
@@ -71,63 +72,45 @@ public:
         m_busy.reset();
     }
 
+    ProgressOwner::Lease& bar() { return *m_bar; }
+
 private:
     ComposeTab& m_tab;
     std::optional<WindowContext::Busy> m_busy;
+    std::optional<ProgressOwner::Lease> m_bar;
     bool m_ended = false;
 };
 
-ComposeTab::ComposeTab(WindowContext& context, QWidget& window, RecipientList& recipients,
-                       QObject* parent)
+ComposeTab::ComposeTab(WindowContext& context, const ComposeControls& controls,
+                       RecipientList& recipients, ProgressOwner& progress, QObject* parent)
     : QObject(parent),
       m_context(context),
-      m_window(&window),
+      m_ui(controls),
       m_recipients(recipients),
-      m_phonele(namedChild<QLineEdit>(window, "phonele")),
-      m_namecb(namedChild<QComboBox>(window, "namecb")),
-      m_smsmemo(namedChild<QPlainTextEdit>(window, "smsmemo")),
-      m_poslatb(namedChild<QAbstractButton>(window, "poslatb")),
-      m_prerusitb(namedChild<QAbstractButton>(window, "prerusitb")),
-      m_pb1(namedChild<QProgressBar>(window, "pb1")),
-      m_pricevl(namedChild<ValueLabel>(window, "pricevl")),
-      m_priceskvl(namedChild<ValueLabel>(window, "priceskvl")),
-      m_priceothervl(namedChild<ValueLabel>(window, "priceothervl")),
-      m_creditvl(namedChild<ValueLabel>(window, "creditvl")),
-      m_pricesentvl(namedChild<ValueLabel>(window, "pricesentvl")),
-      m_prepricevl(namedChild<ValueLabel>(window, "prepricevl")),
-      m_precreditvl(namedChild<ValueLabel>(window, "precreditvl")),
-      m_pocetznakuvl(namedChild<ValueLabel>(window, "pocetznakuvl")),
-      m_pocetzpravvl(namedChild<ValueLabel>(window, "pocetzpravvl")),
-      m_pocetprijemcuvl(namedChild<ValueLabel>(window, "pocetprijemcuvl")),
-      m_hromadnesmschb(namedChild<QCheckBox>(window, "hromadnesmschb")),
-      m_ukoncitchb(namedChild<QCheckBox>(window, "ukoncitchb")),
-      m_vymazatpolechb(namedChild<QCheckBox>(window, "vymazatpolechb")),
-      m_nabizetprijemcechb(namedChild<QCheckBox>(window, "nabizetprijemcechb")),
-      m_disabletrayhintschb(namedChild<QCheckBox>(window, "disabletrayhintschb"))
+      m_progress(progress)
 {
-    connect(m_poslatb, &QAbstractButton::clicked, this, &ComposeTab::poslatbClick);
-    connect(m_prerusitb, &QAbstractButton::clicked, this, &ComposeTab::prerusitbClick);
-    connect(namedChild<QAction>(window, "precena1"), &QAction::triggered, this,
-            &ComposeTab::precena1Click);
-    connect(m_smsmemo->document(), &QTextDocument::contentsChange, this,
+    connect(m_ui.send, &QAbstractButton::clicked, this, &ComposeTab::poslatbClick);
+    connect(m_ui.stop, &QAbstractButton::clicked, this, &ComposeTab::prerusitbClick);
+    connect(m_ui.itemPrice, &QAction::triggered, this, &ComposeTab::precena1Click);
+    connect(m_ui.text->document(), &QTextDocument::contentsChange, this,
             [this](int position, int, int added) {
                 m_lastChange = {position, added};
             });
-    connect(m_smsmemo, &QPlainTextEdit::textChanged, this, &ComposeTab::limitMessageLength);
+    connect(m_ui.text, &QPlainTextEdit::textChanged, this, &ComposeTab::limitMessageLength);
     connect(&m_recipients, &RecipientList::recountWanted, this, &ComposeTab::aktualizujpreceny);
     connect(qApp, &QApplication::focusChanged, this, &ComposeTab::onFocusChanged);
     // Released keys, as the user makes them: programmatic changes recount nothing.
-    m_smsmemo->installEventFilter(this);
-    m_phonele->installEventFilter(this);
+    m_ui.text->installEventFilter(this);
+    m_ui.phone->installEventFilter(this);
 }
 
 bool ComposeTab::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && watched == m_phonele &&
+    if (event->type() == QEvent::KeyPress && watched == m_ui.phone &&
         !phoneleAccepts(static_cast<QKeyEvent*>(event)->text())) {
         return true;  // the number field takes digits, "+", "/" and editing keys only
     }
-    if (event->type() == QEvent::KeyRelease && watched == m_smsmemo) {
+    if (event->type() == QEvent::KeyRelease && watched == m_ui.text) {
         aktualizujpreceny();
     }
     return QObject::eventFilter(watched, event);
@@ -138,10 +121,10 @@ void ComposeTab::onFocusChanged(QWidget* old, QWidget* now)
     if (old == nullptr || now == nullptr || old == now) {
         return;
     }
-    if (old == m_phonele) {
+    if (old == m_ui.phone) {
         phoneleExit();
-    } else if ((old == m_namecb || m_namecb->isAncestorOf(old)) && now != m_namecb &&
-               !m_namecb->isAncestorOf(now)) {
+    } else if ((old == m_ui.name || m_ui.name->isAncestorOf(old)) && now != m_ui.name &&
+               !m_ui.name->isAncestorOf(now)) {
         namecbExit();
     }
 }
@@ -156,10 +139,10 @@ void ComposeTab::limitMessageLength()
     // A typing limit: what the user types or pastes (with the focus in the edit) stops at 459
     // characters, a line break counting two; a longer text from the host or the settings stays
     // whole, and typing into it cannot make it longer.
-    const QString text = m_smsmemo->toPlainText();
+    const QString text = m_ui.text->toPlainText();
     int length = smscharacters(text);
     const int allowed = std::max(kMessageLength, m_lastLength);
-    if (length > allowed && m_smsmemo->hasFocus() && m_lastChange.second > 0) {
+    if (length > allowed && m_ui.text->hasFocus() && m_lastChange.second > 0) {
         const int start = std::clamp(m_lastChange.first, 0, static_cast<int>(text.size()));
         int end = std::clamp(m_lastChange.first + m_lastChange.second, start,
                              static_cast<int>(text.size()));
@@ -168,12 +151,12 @@ void ComposeTab::limitMessageLength()
             --end;
             length -= text.at(end) == QLatin1Char('\n') ? 2 : 1;
         }
-        const QSignalBlocker blocker(m_smsmemo);
-        QTextCursor cursor(m_smsmemo->document());
+        const QSignalBlocker blocker(m_ui.text);
+        QTextCursor cursor(m_ui.text->document());
         cursor.setPosition(end);
         cursor.setPosition(insertedEnd, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
-        m_smsmemo->setTextCursor(cursor);
+        m_ui.text->setTextCursor(cursor);
     }
     m_lastLength = length;
     m_lastChange = {0, 0};
@@ -181,22 +164,22 @@ void ComposeTab::limitMessageLength()
 
 QString ComposeTab::messageText() const
 {
-    return withCrLf(trimControls(m_smsmemo->toPlainText()));
+    return withCrLf(trimControls(m_ui.text->toPlainText()));
 }
 
 // ---- recount ----------------------------------------------------------------------------
 
 void ComposeTab::aktualizujpreceny()
 {
-    const PriceList prices{m_pricevl->value(), m_priceskvl->value(), m_priceothervl->value()};
+    const PriceList prices{m_ui.price->value(), m_ui.priceSk->value(), m_ui.priceOther->value()};
     std::optional<PriceEstimate> estimate;
     try {
         if (!m_checkedRevision || *m_checkedRevision != m_recipients.revision()) {
             m_checked = classifyChecked(m_recipients.checkedPhones());
             m_checkedRevision = m_recipients.revision();
         }
-        estimate = estimateForClasses(withCrLf(m_smsmemo->toPlainText()), m_phonele->text(),
-                                      m_checked, prices, m_creditvl->value());
+        estimate = estimateForClasses(withCrLf(m_ui.text->toPlainText()), m_ui.phone->text(),
+                                      m_checked, prices, m_ui.credit->value());
     } catch (const Error& error) {
         reportError(error.text());  // a label that holds no number: nothing changes
         return;
@@ -204,11 +187,11 @@ void ComposeTab::aktualizujpreceny()
     if (!estimate) {
         return;
     }
-    m_pocetznakuvl->setValue(QString::number(estimate->characters));
-    m_pocetzpravvl->setValue(QString::number(estimate->segments));
-    m_prepricevl->setValue(regionalNumber(estimate->price));
-    m_precreditvl->setValue(regionalNumber(estimate->creditAfter));
-    m_pocetprijemcuvl->setValue(QString::number(estimate->recipients));
+    m_ui.characters->setValue(QString::number(estimate->characters));
+    m_ui.messages->setValue(QString::number(estimate->segments));
+    m_ui.estimatedPrice->setValue(regionalNumber(estimate->price));
+    m_ui.creditAfter->setValue(regionalNumber(estimate->creditAfter));
+    m_ui.recipients->setValue(QString::number(estimate->recipients));
 }
 
 void ComposeTab::precena1Click()
@@ -223,7 +206,8 @@ void ComposeTab::precena1Click()
     notifier.message(QCoreApplication::applicationName(),
                      QLatin1Char('"') + phone + QLatin1Char('"'), BoxIcon::None);
     try {
-        const PriceList prices{m_pricevl->value(), m_priceskvl->value(), m_priceothervl->value()};
+        const PriceList prices{m_ui.price->value(), m_ui.priceSk->value(),
+                               m_ui.priceOther->value()};
         notifier.message(QCoreApplication::applicationName(),
                          regionalNumber(precenasms(phone, prices)), BoxIcon::None);
     } catch (const Error& error) {
@@ -245,32 +229,32 @@ bool ComposeTab::phoneleAccepts(const QString& typed)
 
 void ComposeTab::phoneleExit()
 {
-    if (!platnecislo(m_phonele->text())) {
+    if (!platnecislo(m_ui.phone->text())) {
         return;
     }
     const std::optional<QString> name =
-        historytables::nameForPhone(m_context.database(), trimControls(m_phonele->text()));
+        historytables::nameForPhone(m_context.database(), trimControls(m_ui.phone->text()));
     if (!name) {
         return;
     }
     if (!name->isEmpty()) {
-        m_namecb->setEditText(*name);
+        m_ui.name->setEditText(*name);
     }
     aktualizujpreceny();
 }
 
 void ComposeTab::namecbExit()
 {
-    if (trimControls(m_namecb->currentText()).isEmpty()) {
+    if (trimControls(m_ui.name->currentText()).isEmpty()) {
         return;
     }
     const std::optional<QString> phone =
-        historytables::phoneForName(m_context.database(), m_namecb->currentText());
+        historytables::phoneForName(m_context.database(), m_ui.name->currentText());
     if (!phone) {
         return;
     }
-    if (*phone != m_phonele->text()) {
-        m_phonele->setText(*phone);
+    if (*phone != m_ui.phone->text()) {
+        m_ui.phone->setText(*phone);
     }
     aktualizujpreceny();
 }
@@ -278,21 +262,21 @@ void ComposeTab::namecbExit()
 void ComposeTab::smstsShow()
 {
     aktualizujpreceny();
-    if (!m_nabizetprijemcechb->isChecked()) {
+    if (!m_ui.offerNames->isChecked()) {
         return;
     }
     const std::optional<QStringList> names = historytables::knownNames(m_context.database());
     if (!names) {
         return;
     }
-    const QString typed = m_namecb->currentText();
-    m_namecb->clear();
+    const QString typed = m_ui.name->currentText();
+    m_ui.name->clear();
     for (const QString& name : *names) {
         if (!trimControls(name).isEmpty()) {
-            m_namecb->addItem(name);
+            m_ui.name->addItem(name);
         }
     }
-    m_namecb->setEditText(typed);  // the list changes, the typed name stays
+    m_ui.name->setEditText(typed);  // the list changes, the typed name stays
 }
 
 // ---- sending ----------------------------------------------------------------------------
@@ -300,8 +284,8 @@ void ComposeTab::smstsShow()
 void ComposeTab::setInputsEnabled(bool enabled)
 {
     // One press sends once: nothing can start a second send while this one runs.
-    for (QWidget* widget : {static_cast<QWidget*>(m_poslatb), static_cast<QWidget*>(m_phonele),
-                            static_cast<QWidget*>(m_namecb), static_cast<QWidget*>(m_smsmemo)}) {
+    for (QWidget* widget : {static_cast<QWidget*>(m_ui.send), static_cast<QWidget*>(m_ui.phone),
+                            static_cast<QWidget*>(m_ui.name), static_cast<QWidget*>(m_ui.text)}) {
         widget->setEnabled(enabled);
     }
     m_recipients.setInputsEnabled(enabled);
@@ -311,10 +295,10 @@ void ComposeTab::showLabels(const std::optional<QString>& credit,
                             const std::optional<QString>& price)
 {
     if (credit) {
-        m_creditvl->setValue(*credit);
+        emit creditReported(*credit);
     }
     if (price) {
-        m_pricesentvl->setValue(*price);
+        m_ui.priceSent->setValue(*price);
     }
 }
 
@@ -328,25 +312,29 @@ SendOutcome ComposeTab::sendOne(const QString& name, const QString& phone, const
 
 void ComposeTab::poslatbClick()
 {
-    if (m_sending || m_context.busy()) {
+    if (m_sending || m_context.busy() || m_progress.lent()) {
         return;
     }
     aktualizujpreceny();
     m_stopsending = false;
     // The input checks end the workflow before anything else is touched.
-    if (trimControls(m_smsmemo->toPlainText()).isEmpty()) {
+    if (trimControls(m_ui.text->toPlainText()).isEmpty()) {
         m_context.notifier().message(dmText(Txt::ErrorCaption), dmText(Txt::NoContent),
                                      BoxIcon::Error);
-        m_smsmemo->setFocus();
+        m_ui.text->setFocus();
         return;
     }
-    if (m_recipients.seznamcount() == 0 && !platnecislo(trimControls(m_phonele->text()))) {
+    if (m_recipients.seznamcount() == 0 && !platnecislo(trimControls(m_ui.phone->text()))) {
         m_context.notifier().message(dmText(Txt::ErrorCaption), dmText(Txt::InvalidNumber),
                                      BoxIcon::Error);
-        m_phonele->setFocus();
+        m_ui.phone->setFocus();
         return;
     }
-    SendScope scope(*this);
+    std::optional<ProgressOwner::Lease> bar = m_progress.take();
+    if (!bar) {
+        return;  // the bar is driven by another task
+    }
+    SendScope scope(*this, std::move(*bar));
     // Messages an earlier send could not store; what this press leaves is retried later.
     const bool leftOver = !m_context.journal().records().empty();
     int successes = 0;
@@ -355,15 +343,15 @@ void ComposeTab::poslatbClick()
     try {
         // The typed number, also in bulk mode.
         SendOutcome outcome =
-            sendOne(m_namecb->currentText(), trimControls(m_phonele->text()), messageText());
+            sendOne(m_ui.name->currentText(), trimControls(m_ui.phone->text()), messageText());
         (outcome.accepted() ? successes : failures)++;
         result = outcome.result;
         // Then the checked entries.
         // Closing the window stops the send after the message in flight, like the stop button.
         const auto goOn = [this] { return !m_stopsending && !m_context.closing(); };
-        if (m_recipients.seznamcount() > 0 && m_hromadnesmschb->isChecked() && goOn()) {
-            m_prerusitb->show();
-            m_pb1->setMaximum(m_recipients.seznamcount());
+        if (m_recipients.seznamcount() > 0 && m_ui.bulk->isChecked() && goOn()) {
+            m_ui.stop->show();
+            scope.bar().setMaximum(m_recipients.seznamcount());
             const int entries = m_recipients.count();
             for (int i = 0; i < entries && goOn(); ++i) {
                 if (i < m_recipients.count() && m_recipients.isChecked(i)) {
@@ -381,7 +369,7 @@ void ComposeTab::poslatbClick()
                     }
                 }
                 QCoreApplication::processEvents();
-                m_pb1->setValue(i);
+                scope.bar().setValue(i);
             }
         }
     } catch (const std::exception& error) {
@@ -392,13 +380,13 @@ void ComposeTab::poslatbClick()
     }
     scope.end();
     if (failures == 0 && successes > 0) {
-        if (m_ukoncitchb->isChecked()) {
-            m_window->close();
+        if (m_ui.quitAfter->isChecked()) {
+            emit closeWanted();
         }
-        if (m_vymazatpolechb->isChecked()) {
-            m_phonele->clear();
-            m_namecb->setEditText(QString());
-            m_smsmemo->clear();
+        if (m_ui.clearAfter->isChecked()) {
+            m_ui.phone->clear();
+            m_ui.name->setEditText(QString());
+            m_ui.text->clear();
         }
         if (leftOver) {
             m_context.flushJournal();
@@ -406,16 +394,41 @@ void ComposeTab::poslatbClick()
         emit outgoingChanged();
     }
     m_context.notifier().statusText(0, result);
-    if (!m_disabletrayhintschb->isChecked()) {
+    if (!m_ui.noTrayHints->isChecked()) {
         m_context.notifier().balloon(QCoreApplication::applicationName(), result);
     }
     aktualizujpreceny();
 }
 
+void ComposeTab::prefill(const std::optional<QString>& phone, const std::optional<QString>& name,
+                         const std::optional<QString>& text)
+{
+    if (phone) {
+        m_ui.phone->setText(*phone);
+    }
+    if (name) {
+        m_ui.name->setEditText(*name);
+    }
+    if (text) {
+        QString plain = *text;
+        m_ui.text->setPlainText(plain.replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    }
+}
+
+QString ComposeTab::typedPhone() const
+{
+    return m_ui.phone->text();
+}
+
+QString ComposeTab::typedName() const
+{
+    return m_ui.name->currentText();
+}
+
 void ComposeTab::prerusitbClick()
 {
     m_stopsending = true;
-    m_prerusitb->hide();
+    m_ui.stop->hide();
 }
 
 }  // namespace zuvelo

@@ -8,6 +8,7 @@
 #include <utility>
 
 class QAbstractButton;
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -17,9 +18,38 @@ class QWidget;
 
 namespace zuvelo {
 
+class ProgressOwner;
 class RecipientList;
 class ValueLabel;
 class WindowContext;
+
+// The controls of the "sms" tab that the compose tab writes, and those it only reads.
+struct ComposeControls
+{
+    QLineEdit* phone = nullptr;            // phonele
+    QComboBox* name = nullptr;             // namecb
+    QPlainTextEdit* text = nullptr;        // smsmemo
+    QAbstractButton* send = nullptr;       // poslatb
+    QAbstractButton* stop = nullptr;       // prerusitb
+    QAction* itemPrice = nullptr;          // precena1
+    ValueLabel* priceSent = nullptr;       // pricesentvl
+    ValueLabel* estimatedPrice = nullptr;  // prepricevl
+    ValueLabel* creditAfter = nullptr;     // precreditvl
+    ValueLabel* characters = nullptr;      // pocetznakuvl
+    ValueLabel* messages = nullptr;        // pocetzpravvl
+    ValueLabel* recipients = nullptr;      // pocetprijemcuvl
+    // Shown by the gateway work.
+    const ValueLabel* credit = nullptr;      // creditvl
+    const ValueLabel* price = nullptr;       // pricevl
+    const ValueLabel* priceSk = nullptr;     // priceskvl
+    const ValueLabel* priceOther = nullptr;  // priceothervl
+    // Options of the settings.
+    const QCheckBox* bulk = nullptr;         // hromadnesmschb
+    const QCheckBox* quitAfter = nullptr;    // ukoncitchb
+    const QCheckBox* clearAfter = nullptr;   // vymazatpolechb
+    const QCheckBox* offerNames = nullptr;   // nabizetprijemcechb
+    const QCheckBox* noTrayHints = nullptr;  // disabletrayhintschb
+};
 
 // The "sms" tab: composing, the recount of characters, messages and price, and the send
 // workflow, single and bulk.
@@ -28,9 +58,9 @@ class ComposeTab final : public QObject
     Q_OBJECT
 
 public:
-    // window: the form that holds the tab's controls under their object names.
-    ComposeTab(WindowContext& context, QWidget& window, RecipientList& recipients,
-               QObject* parent = nullptr);
+    // progress: the bar a bulk send takes for its length.
+    ComposeTab(WindowContext& context, const ComposeControls& controls, RecipientList& recipients,
+               ProgressOwner& progress, QObject* parent = nullptr);
 
     RecipientList& recipients() { return m_recipients; }
     bool sending() const { return m_sending; }
@@ -45,10 +75,22 @@ public:
     void smstsShow();
     void aktualizujpreceny();
     void precena1Click();
+    // The fields filled for a new message from elsewhere: the command line, the history's copy
+    // and reply.
+    // A field given as nothing keeps what it holds.
+    void prefill(const std::optional<QString>& phone, const std::optional<QString>& name,
+                 const std::optional<QString>& text);
+    // The recipient as typed, for the recipient list's "add".
+    QString typedPhone() const;
+    QString typedName() const;
 
 signals:
     // A message was stored in "outgoing".
     void outgoingChanged();
+    // The gateway reported the credit left after a send.
+    void creditReported(const QString& credit);
+    // A fully successful send with the option to end the program.
+    void closeWanted();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,29 +109,9 @@ private:
     void onFocusChanged(QWidget* old, QWidget* now);
 
     WindowContext& m_context;
-    QWidget* m_window;
+    ComposeControls m_ui;
     RecipientList& m_recipients;
-    QLineEdit* m_phonele;
-    QComboBox* m_namecb;
-    QPlainTextEdit* m_smsmemo;
-    QAbstractButton* m_poslatb;
-    QAbstractButton* m_prerusitb;
-    QProgressBar* m_pb1;
-    ValueLabel* m_pricevl;
-    ValueLabel* m_priceskvl;
-    ValueLabel* m_priceothervl;
-    ValueLabel* m_creditvl;
-    ValueLabel* m_pricesentvl;
-    ValueLabel* m_prepricevl;
-    ValueLabel* m_precreditvl;
-    ValueLabel* m_pocetznakuvl;
-    ValueLabel* m_pocetzpravvl;
-    ValueLabel* m_pocetprijemcuvl;
-    QCheckBox* m_hromadnesmschb;
-    QCheckBox* m_ukoncitchb;
-    QCheckBox* m_vymazatpolechb;
-    QCheckBox* m_nabizetprijemcechb;
-    QCheckBox* m_disabletrayhintschb;
+    ProgressOwner& m_progress;
     bool m_sending = false;
     bool m_stopsending = false;
     // The checked entries' classes, kept while the list does not change.

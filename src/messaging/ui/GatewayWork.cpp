@@ -18,7 +18,6 @@
 #include "util/Regional.h"
 #include "util/ThreadSlots.h"
 #include "widgets/Dialogs.h"
-#include "widgets/NamedChild.h"
 #include "widgets/ReleaseWatcher.h"
 #include "widgets/ValueLabel.h"
 #include "widgets/WindowContext.h"
@@ -44,37 +43,20 @@ bool showsNoNews(const QString& text)
 
 }  // namespace
 
-GatewayWork::GatewayWork(WindowContext& context, QWidget& window,
+GatewayWork::GatewayWork(WindowContext& context, const GatewayControls& controls,
                          std::chrono::hours deliveryLookBack, QObject* parent)
-    : QObject(parent),
-      m_context(context),
-      m_deliveryLookBack(deliveryLookBack),
-      m_deliverytimer(namedChild<QTimer>(window, "deliverytimer")),
-      m_incomingtimer(namedChild<QTimer>(window, "incomingtimer")),
-      m_creditvl(namedChild<ValueLabel>(window, "creditvl")),
-      m_pricevl(namedChild<ValueLabel>(window, "pricevl")),
-      m_priceskvl(namedChild<ValueLabel>(window, "priceskvl")),
-      m_priceothervl(namedChild<ValueLabel>(window, "priceothervl")),
-      m_deliverychb(namedChild<QCheckBox>(window, "deliverychb")),
-      m_incomingchb(namedChild<QCheckBox>(window, "incomingchb")),
-      m_mssqlchb(namedChild<QCheckBox>(window, "mssqlchb")),
-      m_disabletrayhintschb(namedChild<QCheckBox>(window, "disabletrayhintschb")),
-      m_outgoinggrid(namedChild<QTableView>(window, "outgoinggrid"))
+    : QObject(parent), m_context(context), m_deliveryLookBack(deliveryLookBack), m_ui(controls)
 {
-    connect(m_deliverytimer, &QTimer::timeout, this, &GatewayWork::deliverytimerTimer);
-    connect(m_incomingtimer, &QTimer::timeout, this, &GatewayWork::incomingtimerTimer);
-    connect(namedChild<QAbstractButton>(window, "aktkreditsb"), &QAbstractButton::clicked, this,
-            &GatewayWork::aktkreditsbClick);
-    ReleaseWatcher::watch(m_deliverychb, ReleaseWatcher::MouseButtons, this,
+    connect(m_ui.deliveryTimer, &QTimer::timeout, this, &GatewayWork::deliverytimerTimer);
+    connect(m_ui.incomingTimer, &QTimer::timeout, this, &GatewayWork::incomingtimerTimer);
+    connect(m_ui.creditButton, &QAbstractButton::clicked, this, &GatewayWork::aktkreditsbClick);
+    ReleaseWatcher::watch(m_ui.delivery, ReleaseWatcher::MouseButtons, this,
                           [this] { deliverychbMouseUp(); });
-    ReleaseWatcher::watch(m_incomingchb, ReleaseWatcher::MouseButtons, this,
+    ReleaseWatcher::watch(m_ui.incoming, ReleaseWatcher::MouseButtons, this,
                           [this] { incomingchbMouseUp(); });
-    connect(namedChild<QAction>(window, "incominga"), &QAction::triggered, this,
-            &GatewayWork::incomingaExecute);
-    connect(namedChild<QAction>(window, "deliveryreporta"), &QAction::triggered, this,
-            &GatewayWork::deliveryreportaExecute);
-    connect(namedChild<QAction>(window, "jakekoliva"), &QAction::triggered, this,
-            &GatewayWork::jakekolivaExecute);
+    connect(m_ui.incomingCheck, &QAction::triggered, this, &GatewayWork::incomingaExecute);
+    connect(m_ui.deliveryCheck, &QAction::triggered, this, &GatewayWork::deliveryreportaExecute);
+    connect(m_ui.dump, &QAction::triggered, this, &GatewayWork::jakekolivaExecute);
 }
 
 QString GatewayWork::now() const
@@ -99,8 +81,8 @@ void GatewayWork::startCreditCheck()
 
 void GatewayWork::loginEntered(bool credit)
 {
-    for (auto [option, timer] :
-         {std::pair{m_deliverychb, m_deliverytimer}, std::pair{m_incomingchb, m_incomingtimer}}) {
+    for (auto [option, timer] : {std::pair{m_ui.delivery, m_ui.deliveryTimer},
+                                 std::pair{m_ui.incoming, m_ui.incomingTimer}}) {
         if (option->isChecked() && !timer->isActive()) {
             timer->start();
         }
@@ -110,19 +92,40 @@ void GatewayWork::loginEntered(bool credit)
     }
 }
 
+void GatewayWork::startPolling()
+{
+    for (auto [option, timer] : {std::pair{m_ui.delivery, m_ui.deliveryTimer},
+                                 std::pair{m_ui.incoming, m_ui.incomingTimer}}) {
+        if (option->isChecked()) {
+            timer->start();  // restarted when running
+        }
+    }
+}
+
+void GatewayWork::stopPolling()
+{
+    m_ui.deliveryTimer->stop();
+    m_ui.incomingTimer->stop();
+}
+
+void GatewayWork::showSentCredit(const QString& credit)
+{
+    m_ui.credit->setValue(credit);
+}
+
 void GatewayWork::showCredit(const Tinfo& info)
 {
-    m_creditvl->setValue(regionalNumber(info.credit));
-    m_priceskvl->setValue(regionalNumber(info.pricesk));
-    m_priceothervl->setValue(regionalNumber(info.priceother));
-    m_pricevl->setValue(regionalNumber(info.price));
+    m_ui.credit->setValue(regionalNumber(info.credit));
+    m_ui.priceSk->setValue(regionalNumber(info.pricesk));
+    m_ui.priceOther->setValue(regionalNumber(info.priceother));
+    m_ui.price->setValue(regionalNumber(info.price));
 }
 
 void GatewayWork::showCreditFromWorker(const Tinfo& info)
 {
     // A fixed text, not translated.
     static const QString kUpdatedAt = QStringLiteral("kredit aktualizován v: ");
-    const bool balloons = !m_disabletrayhintschb->isChecked();
+    const bool balloons = !m_ui.noTrayHints->isChecked();
     showCredit(info);
     if (!info.statusmessage.isEmpty()) {
         m_context.notifier().statusText(0, info.statusmessage);
@@ -163,7 +166,7 @@ void GatewayWork::showProgress(int panel, const QString& what)
 {
     const QString text = now() + QStringLiteral(": ") + what;
     m_context.notifier().statusText(panel, text);
-    if (!m_disabletrayhintschb->isChecked() && !showsNoNews(text)) {
+    if (!m_ui.noTrayHints->isChecked() && !showsNoNews(text)) {
         m_context.notifier().balloon(QCoreApplication::applicationName(),
                                      now() + QStringLiteral(": ") + what);
     }
@@ -184,18 +187,18 @@ void GatewayWork::deliverytimerTimer()
     }
     Tgetdeliverythread::Window worker;
     worker.takeSettings = [this] {
-        return Tgetdeliverythread::Settings{m_context.effectiveconstr(), m_mssqlchb->isChecked(),
+        return Tgetdeliverythread::Settings{m_context.effectiveconstr(), m_ui.mssql->isChecked(),
                                             m_context.gateway(false), m_context.clock().now()};
     };
     worker.showProgress = [this](const QString& vysledek) {
         showProgress(1, vysledek);
         emit outgoingChanged();
     };
-    worker.runEnded = [this](const QString& statusid) { rearm(*m_deliverytimer, statusid); };
+    worker.runEnded = [this](const QString& statusid) { rearm(*m_ui.deliveryTimer, statusid); };
     m_context.threads().start(
         ThreadSlots::Delivery,
         std::make_unique<Tgetdeliverythread>(this, std::move(worker), m_deliveryLookBack));
-    m_deliverytimer->stop();
+    m_ui.deliveryTimer->stop();
 }
 
 void GatewayWork::incomingtimerTimer()
@@ -205,27 +208,27 @@ void GatewayWork::incomingtimerTimer()
     }
     Tgetincomingthread::Window worker;
     worker.takeSettings = [this] {
-        return Tgetincomingthread::Settings{m_context.effectiveconstr(), m_mssqlchb->isChecked(),
+        return Tgetincomingthread::Settings{m_context.effectiveconstr(), m_ui.mssql->isChecked(),
                                             m_context.gateway(false)};
     };
     worker.showProgress = [this](const Tincoming& info) {
         showProgress(0, info.statusmessage + QLatin1Char(' ') + info.sender);
         emit incomingChanged();
     };
-    worker.runEnded = [this](const QString& statusid) { rearm(*m_incomingtimer, statusid); };
+    worker.runEnded = [this](const QString& statusid) { rearm(*m_ui.incomingTimer, statusid); };
     m_context.threads().start(ThreadSlots::Incoming,
                               std::make_unique<Tgetincomingthread>(this, std::move(worker)));
-    m_incomingtimer->stop();
+    m_ui.incomingTimer->stop();
 }
 
 void GatewayWork::deliverychbMouseUp()
 {
-    m_deliverychb->isChecked() ? m_deliverytimer->start() : m_deliverytimer->stop();
+    m_ui.delivery->isChecked() ? m_ui.deliveryTimer->start() : m_ui.deliveryTimer->stop();
 }
 
 void GatewayWork::incomingchbMouseUp()
 {
-    m_incomingchb->isChecked() ? m_incomingtimer->start() : m_incomingtimer->stop();
+    m_ui.incoming->isChecked() ? m_ui.incomingTimer->start() : m_ui.incomingTimer->stop();
 }
 
 // ---- on demand --------------------------------------------------------------------------
@@ -245,7 +248,7 @@ void GatewayWork::deliveryreportaExecute()
                                      BoxIcon::Warning);
         return;
     }
-    const int row = std::max(0, m_outgoinggrid->currentIndex().row());
+    const int row = std::max(0, m_ui.outgoingGrid->currentIndex().row());
     const QString messageid =
         query->model()->record(row).value(QStringLiteral("messageid")).toString();
     tdelivery result;

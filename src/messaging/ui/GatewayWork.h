@@ -11,12 +11,32 @@ class QAction;
 class QCheckBox;
 class QTableView;
 class QTimer;
-class QWidget;
 
 namespace zuvelo {
 
 class ValueLabel;
 class WindowContext;
+
+// The controls of the gateway work: the polling timers, the credit and price labels, the
+// polling options and the on-demand checks; the rest it only reads.
+struct GatewayControls
+{
+    QTimer* deliveryTimer = nullptr;           // deliverytimer
+    QTimer* incomingTimer = nullptr;           // incomingtimer
+    ValueLabel* credit = nullptr;              // creditvl
+    ValueLabel* price = nullptr;               // pricevl
+    ValueLabel* priceSk = nullptr;             // priceskvl
+    ValueLabel* priceOther = nullptr;          // priceothervl
+    QCheckBox* delivery = nullptr;             // deliverychb
+    QCheckBox* incoming = nullptr;             // incomingchb
+    QAbstractButton* creditButton = nullptr;   // aktkreditsb
+    QAction* incomingCheck = nullptr;          // incominga
+    QAction* deliveryCheck = nullptr;          // deliveryreporta
+    QAction* dump = nullptr;                   // jakekoliva
+    const QCheckBox* mssql = nullptr;          // mssqlchb
+    const QCheckBox* noTrayHints = nullptr;    // disabletrayhintschb
+    const QTableView* outgoingGrid = nullptr;  // outgoinggrid
+};
 
 // The window's exchanges with the gateway besides sending: the credit, delivery and incoming
 // tracking by timer and worker, and the checks the user asks for.
@@ -25,11 +45,15 @@ class GatewayWork final : public QObject
     Q_OBJECT
 
 public:
-    // window: the form that holds the controls and the two timers under their object names.
-    GatewayWork(WindowContext& context, QWidget& window, std::chrono::hours deliveryLookBack,
-                QObject* parent = nullptr);
+    GatewayWork(WindowContext& context, const GatewayControls& controls,
+                std::chrono::hours deliveryLookBack, QObject* parent = nullptr);
 
     void startCreditCheck();
+    // The timers whose option is on start; the first poll comes one interval later.
+    void startPolling();
+    void stopPolling();
+    // The credit a send reported.
+    void showSentCredit(const QString& credit);
     // A complete login was entered: the polling it waited for resumes, and the credit is
     // fetched when `credit` (the option) is on.
     void loginEntered(bool credit);
@@ -62,17 +86,7 @@ private:
 
     WindowContext& m_context;
     std::chrono::hours m_deliveryLookBack;
-    QTimer* m_deliverytimer;
-    QTimer* m_incomingtimer;
-    ValueLabel* m_creditvl;
-    ValueLabel* m_pricevl;
-    ValueLabel* m_priceskvl;
-    ValueLabel* m_priceothervl;
-    QCheckBox* m_deliverychb;
-    QCheckBox* m_incomingchb;
-    QCheckBox* m_mssqlchb;
-    QCheckBox* m_disabletrayhintschb;
-    QTableView* m_outgoinggrid;
+    GatewayControls m_ui;
 };
 
 }  // namespace zuvelo

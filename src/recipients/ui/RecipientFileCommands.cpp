@@ -7,7 +7,6 @@
 #include "util/Dm.h"
 #include "util/Error.h"
 #include "widgets/Dialogs.h"
-#include "widgets/NamedChild.h"
 #include "widgets/WindowContext.h"
 
 #include <QAction>
@@ -35,23 +34,24 @@ FileDialogRequest textFile()
 
 }  // namespace
 
-RecipientFileCommands::RecipientFileCommands(WindowContext& context, QWidget& window,
+RecipientFileCommands::RecipientFileCommands(WindowContext& context,
+                                             const RecipientFileControls& controls,
                                              RecipientList& list,
                                              std::chrono::milliseconds progressDelay,
                                              QObject* parent)
     : QObject(parent),
       m_context(context),
-      m_window(window),
+      m_window(*controls.window),
       m_list(list),
       m_progressDelay(progressDelay)
 {
-    connect(namedChild<QAction>(window, "uloitseznampjemc1"), &QAction::triggered, this,
+    connect(controls.save, &QAction::triggered, this,
             &RecipientFileCommands::uloitseznampjemc1Click);
-    connect(namedChild<QAction>(window, "nastseznampjemc1"), &QAction::triggered, this,
+    connect(controls.load, &QAction::triggered, this,
             &RecipientFileCommands::nastseznampjemc1Click);
-    connect(namedChild<QAction>(window, "exportcsv3"), &QAction::triggered, this,
+    connect(controls.exportText, &QAction::triggered, this,
             &RecipientFileCommands::exportcsv3Click);
-    connect(namedChild<QAction>(window, "importcsv1"), &QAction::triggered, this,
+    connect(controls.importText, &QAction::triggered, this,
             &RecipientFileCommands::importcsv1Click);
 }
 

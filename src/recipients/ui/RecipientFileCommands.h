@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class QAction;
 class QWidget;
 
 namespace zuvelo {
@@ -18,6 +19,16 @@ namespace zuvelo {
 class ListLoad;
 class ListLoadProgress;
 class RecipientList;
+
+// The list's file actions, and the window the progress box belongs to.
+struct RecipientFileControls
+{
+    QAction* save = nullptr;        // uloitseznampjemc1
+    QAction* load = nullptr;        // nastseznampjemc1
+    QAction* exportText = nullptr;  // exportcsv3
+    QAction* importText = nullptr;  // importcsv1
+    QWidget* window = nullptr;
+};
 
 // The recipient list's file commands: save and load a list file (".sez") with the check marks,
 // export and import a text file (".txt") of one item a line. A load or import reads on a
@@ -28,10 +39,10 @@ class RecipientFileCommands final : public QObject
     Q_OBJECT
 
 public:
-    // window: the form that holds the list's menu actions under their object names.
     // progressDelay: how long a load runs before its progress box shows.
-    RecipientFileCommands(WindowContext& context, QWidget& window, RecipientList& list,
-                          std::chrono::milliseconds progressDelay = {}, QObject* parent = nullptr);
+    RecipientFileCommands(WindowContext& context, const RecipientFileControls& controls,
+                          RecipientList& list, std::chrono::milliseconds progressDelay = {},
+                          QObject* parent = nullptr);
     ~RecipientFileCommands() override;
 
     void uloitseznampjemc1Click();

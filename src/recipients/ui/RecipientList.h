@@ -4,18 +4,38 @@
 
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class QAbstractButton;
+class QAction;
 class QCheckBox;
-class QComboBox;
-class QLineEdit;
 class QListWidget;
 class QWidget;
 
 namespace zuvelo {
 
 class WindowContext;
+
+// The list, its group and button, the bulk-mode option it answers and its menu's actions.
+struct RecipientListControls
+{
+    QListWidget* list = nullptr;        // seznamlb
+    QWidget* group = nullptr;           // dalsiprijemcijvgb
+    QAbstractButton* add = nullptr;     // pridatb
+    QCheckBox* bulk = nullptr;          // hromadnesmschb
+    QAction* removeSelected = nullptr;  // odstranitprijemcemi
+    QAction* removeAll = nullptr;       // odstranitvsechnyprijemcemi
+    QAction* checkAll = nullptr;        // oznacitvsechnymi
+    QAction* uncheckAll = nullptr;      // zrusitoznacenimi
+};
+
+// The recipient typed on the "sms" tab, which "přidat do seznamu" adds.
+struct TypedRecipient
+{
+    QString name;
+    QString phone;
+};
 
 // The check list of further recipients with bulk mode: items "name = number" with a check mark
 // each, flowing in columns; the typed recipient added with "přidat do seznamu"; the list
@@ -25,8 +45,9 @@ class RecipientList final : public QObject
     Q_OBJECT
 
 public:
-    // window: the form that holds the list and its controls under their object names.
-    RecipientList(WindowContext& context, QWidget& window, QObject* parent = nullptr);
+    // typed: asked for the typed recipient at each "add".
+    RecipientList(WindowContext& context, const RecipientListControls& controls,
+                  std::function<TypedRecipient()> typed, QObject* parent = nullptr);
 
     int seznamcount() const;
     QStringList checkedPhones() const;
@@ -77,12 +98,8 @@ private:
     void layoutColumns();
 
     WindowContext& m_context;
-    QListWidget* m_list;
-    QWidget* m_group;
-    QAbstractButton* m_pridatb;
-    QCheckBox* m_hromadnesmschb;
-    QLineEdit* m_phonele;
-    QComboBox* m_namecb;
+    RecipientListControls m_ui;
+    std::function<TypedRecipient()> m_typed;
     int m_columns = 4;
     quint64 m_revision = 0;
 };

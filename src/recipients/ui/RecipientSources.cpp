@@ -7,7 +7,6 @@
 #include "util/Error.h"
 #include "util/PhoneNumber.h"
 #include "widgets/Dialogs.h"
-#include "widgets/NamedChild.h"
 #include "widgets/WindowContext.h"
 
 #include <QAction>
@@ -18,26 +17,21 @@ namespace zuvelo {
 
 using historytables::RecipientSource;
 
-RecipientSources::RecipientSources(WindowContext& context, QWidget& window, RecipientList& list,
-                                   QObject* parent)
+RecipientSources::RecipientSources(WindowContext& context, const RecipientSourceControls& controls,
+                                   RecipientList& list, QObject* parent)
     : QObject(parent),
       m_context(context),
       m_list(list),
-      m_seznamf(new Tseznamf(m_sortAscending, &window))
+      m_seznamf(new Tseznamf(m_sortAscending, controls.window))
 {
-    const struct
-    {
-        const char* action;
-        RecipientSource source;
-    } sources[] = {
-        {"zhistorie1", RecipientSource::History},
-        {"jmnoatelefon1", RecipientSource::CustomersPhone},
-        {"jmnoamobil1", RecipientSource::CustomersMobile},
-        {"zezakazek", RecipientSource::Orders},
+    const std::pair<QAction*, RecipientSource> sources[] = {
+        {controls.history, RecipientSource::History},
+        {controls.customersPhone, RecipientSource::CustomersPhone},
+        {controls.customersMobile, RecipientSource::CustomersMobile},
+        {controls.orders, RecipientSource::Orders},
     };
-    for (const auto& entry : sources) {
-        connect(namedChild<QAction>(window, entry.action), &QAction::triggered, this,
-                [this, source = entry.source] { showSource(source); });
+    for (const auto& [action, source] : sources) {
+        connect(action, &QAction::triggered, this, [this, source] { showSource(source); });
     }
     connect(m_seznamf->pidat1(), &QAction::triggered, this, &RecipientSources::pidat1Click);
 }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+class QAction;
 class QWidget;
 
 namespace zuvelo {
@@ -12,6 +13,16 @@ class RecipientList;
 class Tseznamf;
 class WindowContext;
 
+// The actions that open the picker on a source, and the window the picker belongs to.
+struct RecipientSourceControls
+{
+    QAction* history = nullptr;          // zhistorie1
+    QAction* customersPhone = nullptr;   // jmnoatelefon1
+    QAction* customersMobile = nullptr;  // jmnoamobil1
+    QAction* orders = nullptr;           // zezakazek
+    QWidget* window = nullptr;
+};
+
 // The recipient sources: the picker filled from the history or the host's customers and
 // orders, and the rows the user picks added to the recipient list.
 class RecipientSources final : public QObject
@@ -19,9 +30,8 @@ class RecipientSources final : public QObject
     Q_OBJECT
 
 public:
-    // window: the form that holds the sources' menu actions under their object names.
-    RecipientSources(WindowContext& context, QWidget& window, RecipientList& list,
-                     QObject* parent = nullptr);
+    RecipientSources(WindowContext& context, const RecipientSourceControls& controls,
+                     RecipientList& list, QObject* parent = nullptr);
     ~RecipientSources() override;
 
     Tseznamf& seznamf() { return *m_seznamf; }

@@ -9,7 +9,6 @@
 #include "util/Launch.h"
 #include "util/ThreadSlots.h"
 #include "util/VersionText.h"
-#include "widgets/NamedChild.h"
 #include "widgets/ValueLabel.h"
 #include "widgets/WindowContext.h"
 
@@ -17,7 +16,6 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
-#include <QProgressBar>
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTimer>
@@ -43,20 +41,17 @@ int clamped(qint64 bytes)
 
 }  // namespace
 
-UpdateCommands::UpdateCommands(WindowContext& context, QWidget& window, QString executablePath,
-                               QObject* parent)
+UpdateCommands::UpdateCommands(WindowContext& context, const UpdateControls& controls,
+                               ProgressOwner& progress, QString executablePath, QObject* parent)
     : QObject(parent),
       m_context(context),
-      m_window(window),
-      m_executablePath(std::move(executablePath)),
-      m_pb1(namedChild<QProgressBar>(window, "pb1")),
-      m_verzevl(namedChild<ValueLabel>(window, "verzevl")),
-      m_overeniverzea(namedChild<QAction>(window, "overeniverzea")),
-      m_overitab(namedChild<QAbstractButton>(window, "overitab"))
+      m_ui(controls),
+      m_progress(progress),
+      m_executablePath(std::move(executablePath))
 {
-    connect(m_overeniverzea, &QAction::triggered, this, &UpdateCommands::overeniverzeaExecute);
-    auto* tabs = namedChild<QTabWidget>(window, "pc1");
-    QWidget* page = namedChild<QWidget>(window, "oprogramuts");
+    connect(m_ui.check, &QAction::triggered, this, &UpdateCommands::overeniverzeaExecute);
+    const QTabWidget* tabs = m_ui.tabs;
+    const QWidget* page = m_ui.aboutPage;
     connect(tabs, &QTabWidget::currentChanged, this, [this, tabs, page](int index) {
         if (tabs->widget(index) == page) {
             oprogramutsShow();
@@ -70,7 +65,7 @@ UpdateCommands::UpdateCommands(WindowContext& context, QWidget& window, QString 
 
 void UpdateCommands::oprogramutsShow()
 {
-    m_verzevl->setValue(ownVersion());
+    m_ui.version->setValue(ownVersion());
 }
 
 void UpdateCommands::runReplacement(const Intervals& intervals)
@@ -110,7 +105,7 @@ void UpdateCommands::showOffer(const Tnovaverze& offer)
 void UpdateCommands::applyCaption()
 {
     if (!m_caption.isEmpty()) {
-        m_window.setWindowTitle(m_caption);
+        m_ui.window->setWindowTitle(m_caption);
     }
 }
 
@@ -127,13 +122,17 @@ void UpdateCommands::overeniverzeaExecute()
     if (m_context.busy() || m_context.closing()) {
         return;
     }
+    std::optional<ProgressOwner::Lease> bar = m_progress.take();
+    if (!bar) {
+        return;  // the bar is driven by another task
+    }
     const WindowContext::Busy busy(m_context);
     // The check and the download serve the window's events: no second check starts meanwhile.
-    m_overeniverzea->setEnabled(false);
-    m_overitab->setEnabled(false);
+    m_ui.check->setEnabled(false);
+    m_ui.checkButton->setEnabled(false);
     const auto enable = qScopeGuard([this] {
-        m_overeniverzea->setEnabled(true);
-        m_overitab->setEnabled(true);
+        m_ui.check->setEnabled(true);
+        m_ui.checkButton->setEnabled(true);
     });
     Notifier& notifier = m_context.notifier();
     const Tnovaverze offer = UpdateService(m_config, &m_context.exchangeRunner()).novaverze();
@@ -159,19 +158,20 @@ void UpdateCommands::overeniverzeaExecute()
                            offerText(offer) + dmText(Txt::InstallUpdate))) {
         return;
     }
-    install(offer);
+    install(offer, std::move(*bar));
 }
 
-void UpdateCommands::install(const Tnovaverze& offer)
+void UpdateCommands::install(const Tnovaverze& offer, ProgressOwner::Lease lease)
 {
     // No further polling in this run: the program is about to be replaced.
     m_context.setBackgroundwork(false);
+    std::optional<ProgressOwner::Lease> bar(std::move(lease));
     auto progress = std::make_shared<DownloadProgress>();
-    const auto showProgress = [this, progress] {
+    const auto showProgress = [&bar, progress] {
         const int maximum = qMax(1, clamped(progress->total.load()));
-        m_pb1->setMaximum(maximum);
-        m_pb1->setValue(qMin(clamped(progress->received.load()), maximum));
-        m_pb1->window()->repaint();
+        bar->setMaximum(maximum);
+        bar->setValue(qMin(clamped(progress->received.load()), maximum));
+        bar->repaint();
     };
     QTimer repaint;
     connect(&repaint, &QTimer::timeout, this, showProgress);
@@ -185,13 +185,13 @@ void UpdateCommands::install(const Tnovaverze& offer)
     } catch (const std::exception& error) {
         // No part-done bar beside the error, also while its box serves the window's events.
         repaint.stop();
-        m_pb1->setValue(0);
+        bar.reset();
         m_context.notifier().message(dmText(Txt::ErrorCaption), QString::fromUtf8(error.what()),
                                      BoxIcon::Error);
         return;
     }
     showProgress();  // the last report, whenever the timer last ran
-    m_pb1->setValue(0);
+    bar.reset();
     launchfile(QFileInfo(m_executablePath).absoluteDir().filePath(kUpdateExecutable), QString(),
                QString());
     emit closeWanted();

@@ -3,19 +3,32 @@
 #include "gateway/GatewayConfig.h"
 #include "update/Tnovaverze.h"
 #include "util/Intervals.h"
+#include "widgets/ProgressOwner.h"
 
 #include <QObject>
 #include <QString>
 
 class QAbstractButton;
 class QAction;
-class QProgressBar;
+class QTabWidget;
 class QWidget;
 
 namespace zuvelo {
 
 class ValueLabel;
 class WindowContext;
+
+// The update's controls: the version label, the check's action and button, the window whose
+// caption tells of a new version, and the tab it watches.
+struct UpdateControls
+{
+    QWidget* window = nullptr;
+    ValueLabel* version = nullptr;           // verzevl
+    QAction* check = nullptr;                // overeniverzea
+    QAbstractButton* checkButton = nullptr;  // overitab
+    const QTabWidget* tabs = nullptr;        // pc1
+    const QWidget* aboutPage = nullptr;      // oprogramuts
+};
 
 // The update on the "o programu" tab and in the caption: the background check at start-up,
 // the manual check with the install, and the running version.
@@ -24,10 +37,10 @@ class UpdateCommands final : public QObject
     Q_OBJECT
 
 public:
-    // window: the form that holds the controls and actions under their object names;
-    // executablePath: the running program's file, copied and replaced by an install.
-    UpdateCommands(WindowContext& context, QWidget& window, QString executablePath,
-                   QObject* parent = nullptr);
+    // progress: the bar a download takes; executablePath: the running program's file, copied
+    // and replaced by an install.
+    UpdateCommands(WindowContext& context, const UpdateControls& controls, ProgressOwner& progress,
+                   QString executablePath, QObject* parent = nullptr);
 
     // Where the update service is (the settings' "update" section).
     void setConfig(GatewayConfig config) { m_config = std::move(config); }
@@ -46,18 +59,15 @@ signals:
 private:
     void showOffer(const Tnovaverze& offer);
     void applyCaption();
-    void install(const Tnovaverze& offer);
+    void install(const Tnovaverze& offer, ProgressOwner::Lease bar);
     QString offerText(const Tnovaverze& offer) const;
 
     WindowContext& m_context;
-    QWidget& m_window;
+    UpdateControls m_ui;  // the button is bound to the action, but enabled on its own
+    ProgressOwner& m_progress;
     QString m_executablePath;
     GatewayConfig m_config;
-    QProgressBar* m_pb1;
-    ValueLabel* m_verzevl;
-    QAction* m_overeniverzea;
-    QAbstractButton* m_overitab;  // bound to the action, but enabled on its own
-    QString m_caption;            // kept, so that a change of language does not take it away
+    QString m_caption;  // kept, so that a change of language does not take it away
 };
 
 }  // namespace zuvelo
