@@ -187,6 +187,8 @@ void TForm1::buildComponents()
     connect(m_compose.get(), &ComposeTab::outgoingChanged, grids, reopenOutgoing);
     connect(m_gatewayWork.get(), &GatewayWork::outgoingChanged, grids, reopenOutgoing);
     connect(m_gatewayWork.get(), &GatewayWork::incomingChanged, grids, reopenIncoming);
+    connect(m_gatewayWork.get(), &GatewayWork::accountChanged, m_compose.get(),
+            &ComposeTab::setAccount);
     connect(m_gatewayWork.get(), &GatewayWork::creditChanged, m_compose.get(),
             &ComposeTab::aktualizujpreceny);
 }

@@ -72,6 +72,7 @@ public:
     const OpenResult& database() const { return m_database; }
     WindowContext& context() { return *m_context; }
     ComposeTab& compose() { return *m_compose; }
+    GatewayWork& gatewayWork() { return *m_gatewayWork; }
     RecipientList& recipients() { return *m_recipients; }
     RecipientFileCommands& recipientFiles() { return *m_recipientFiles; }
     RecipientSources& recipientSources() { return *m_recipientSources; }

@@ -1,6 +1,5 @@
 #include "messaging/PriceEstimate.h"
 
-#include "gateway/GatewayValues.h"
 #include "util/PhoneNumber.h"
 
 namespace zuvelo {
@@ -28,58 +27,26 @@ Destination destination(const QString& number)
     return Destination::Other;
 }
 
-// Each label is read once per recount, and only when a number of its class needs it.
-class PriceReader
+double classPrice(const QString& cislo, const PriceList& prices)
 {
-public:
-    explicit PriceReader(const PriceList& prices) : m_prices(prices) {}
-
-    double price(const QString& cislo)
-    {
-        if (!platnecislo(cislo) || !m_prices.known()) {
-            return 0;
-        }
-        switch (destination(cislo)) {
-            case Destination::Czech:
-                return read(m_cz, m_prices.cz);
-            case Destination::Slovak:
-                return read(m_sk, m_prices.sk);
-            case Destination::Other:
-                break;
-        }
-        return read(m_other, m_prices.other);
+    switch (destination(cislo)) {
+        case Destination::Czech:
+            return prices.cz;
+        case Destination::Slovak:
+            return prices.sk;
+        case Destination::Other:
+            break;
     }
+    return prices.other;
+}
 
-    double sum(const QString& typedNumber, const CheckedClasses& checked)
-    {
-        double total = platnecislo(typedNumber) ? price(typedNumber) : 0;
-        // A label is read only when a number of its class is checked.
-        if (checked.czech > 0) {
-            total += checked.czech * read(m_cz, m_prices.cz);
-        }
-        if (checked.slovak > 0) {
-            total += checked.slovak * read(m_sk, m_prices.sk);
-        }
-        if (checked.other > 0) {
-            total += checked.other * read(m_other, m_prices.other);
-        }
-        return total;
-    }
-
-private:
-    static double read(std::optional<double>& cached, const QString& label)
-    {
-        if (!cached) {
-            cached = nodevaluetofloat(label);
-        }
-        return *cached;
-    }
-
-    const PriceList& m_prices;
-    std::optional<double> m_cz;
-    std::optional<double> m_sk;
-    std::optional<double> m_other;
-};
+double pricePerMessage(const QString& typedNumber, const CheckedClasses& checked,
+                       const PriceList& prices)
+{
+    const double typed = platnecislo(typedNumber) ? classPrice(typedNumber, prices) : 0;
+    return typed + checked.czech * prices.cz + checked.slovak * prices.sk +
+           checked.other * prices.other;
+}
 
 }  // namespace
 
@@ -121,39 +88,36 @@ int smssegments(int characters)
     return characters <= 160 ? 1 : (characters - 1) / 153 + 1;
 }
 
-double precenasms(const QString& cislo, const PriceList& prices)
+double precenasms(const QString& cislo, const std::optional<PriceList>& prices)
 {
-    return PriceReader(prices).price(cislo);
+    return prices && platnecislo(cislo) ? classPrice(cislo, *prices) : 0;
 }
 
 double precenavsechsms(const QString& typedNumber, const QStringList& checkedPhones,
-                       const PriceList& prices)
+                       const std::optional<PriceList>& prices)
 {
-    if (!prices.known()) {
-        return 0;
-    }
-    return PriceReader(prices).sum(typedNumber, classifyChecked(checkedPhones));
+    return prices ? pricePerMessage(typedNumber, classifyChecked(checkedPhones), *prices) : 0;
 }
 
 std::optional<PriceEstimate> aktualizujpreceny(const QString& text, const QString& typedNumber,
                                                const QStringList& checkedPhones,
-                                               const PriceList& prices, const QString& credit)
+                                               const Account& account)
 {
-    return estimateForClasses(text, typedNumber, classifyChecked(checkedPhones), prices, credit);
+    return estimateForClasses(text, typedNumber, classifyChecked(checkedPhones), account);
 }
 
 std::optional<PriceEstimate> estimateForClasses(const QString& text, const QString& typedNumber,
                                                 const CheckedClasses& checked,
-                                                const PriceList& prices, const QString& credit)
+                                                const Account& account)
 {
-    if (!prices.known()) {
+    if (!account.prices) {
         return std::nullopt;
     }
-    const double creditNow = nodevaluetofloat(credit);
+    const double creditNow = account.creditValue();
     PriceEstimate estimate;
     estimate.characters = smscharacters(text);
     estimate.segments = smssegments(estimate.characters);
-    const double perMessage = PriceReader(prices).sum(typedNumber, checked);
+    const double perMessage = pricePerMessage(typedNumber, checked, *account.prices);
     estimate.price = perMessage * estimate.segments;
     estimate.creditAfter = creditNow - estimate.segments * perMessage;
     estimate.recipients = checked.count + (platnecislo(typedNumber) ? 1 : 0);

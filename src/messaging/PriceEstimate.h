@@ -1,20 +1,12 @@
 #pragma once
 
+#include "messaging/Account.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 namespace zuvelo {
-
-// What the price labels say: one message to a Czech, a Slovak and any other number.
-struct PriceList
-{
-    QString cz;
-    QString sk;
-    QString other;
-
-    bool known() const { return !cz.isEmpty() && !sk.isEmpty() && !other.isEmpty(); }
-};
 
 // The recount of the compose tab, as numbers for its labels.
 struct PriceEstimate
@@ -41,19 +33,18 @@ CheckedClasses classifyChecked(const QStringList& checkedPhones);
 int smscharacters(const QString& text);
 // 0, 1 up to 160 characters, then 153 per message.
 int smssegments(int characters);
-// One message to one number; 0 for an invalid number or an unknown price list. Throws Error
-// when the class's price label holds no number.
-double precenasms(const QString& cislo, const PriceList& prices);
+// One message to one number; 0 for an invalid number or an unknown price list.
+double precenasms(const QString& cislo, const std::optional<PriceList>& prices);
 // One message to the typed number (when valid) and to every checked entry's number.
 double precenavsechsms(const QString& typedNumber, const QStringList& checkedPhones,
-                       const PriceList& prices);
-// Nothing while the price list is unknown. Throws Error when the credit or a price is no number.
+                       const std::optional<PriceList>& prices);
+// Nothing while the price list is unknown. Throws Error when the account's credit is no number.
 std::optional<PriceEstimate> aktualizujpreceny(const QString& text, const QString& typedNumber,
                                                const QStringList& checkedPhones,
-                                               const PriceList& prices, const QString& credit);
+                                               const Account& account);
 // The same from the checked entries' classes, worked out once while the list stays the same.
 std::optional<PriceEstimate> estimateForClasses(const QString& text, const QString& typedNumber,
                                                 const CheckedClasses& checked,
-                                                const PriceList& prices, const QString& credit);
+                                                const Account& account);
 
 }  // namespace zuvelo

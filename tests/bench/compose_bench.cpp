@@ -118,12 +118,13 @@ int main(int argc, char** argv)
     }
     const double perKey = timer.nsecsElapsed() / 1e6 / keys;
     // The same recount working out every checked entry's class again at each key.
-    const PriceList prices{"1.21", "1.21", "1.21"};
+    Account account;
+    account.prices = PriceList{1.21, 1.21, 1.21};
+    account.takeSentCredit(QStringLiteral("100000"));
     timer.restart();
     for (int i = 0; i < keys; ++i) {
         const auto estimate = aktualizujpreceny(QString(200, 'x'), QStringLiteral("777123456"),
-                                                compose.recipients().checkedPhones(), prices,
-                                                QStringLiteral("100000"));
+                                                compose.recipients().checkedPhones(), account);
         if (!estimate) {
             return 1;
         }

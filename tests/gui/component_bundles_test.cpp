@@ -126,9 +126,8 @@ ComposeControls composeControls(Bench& bench)
             bench.make<QPushButton>(), bench.make<QPushButton>(), bench.action(),
             bench.make<ValueLabel>(),  bench.make<ValueLabel>(),  bench.make<ValueLabel>(),
             bench.make<ValueLabel>(),  bench.make<ValueLabel>(),  bench.make<ValueLabel>(),
-            bench.make<ValueLabel>(),  bench.make<ValueLabel>(),  bench.make<ValueLabel>(),
-            bench.make<ValueLabel>(),  bench.make<QCheckBox>(),   bench.make<QCheckBox>(),
-            bench.make<QCheckBox>(),   bench.make<QCheckBox>(),   bench.make<QCheckBox>()};
+            bench.make<QCheckBox>(),   bench.make<QCheckBox>(),   bench.make<QCheckBox>(),
+            bench.make<QCheckBox>(),   bench.make<QCheckBox>()};
 }
 
 struct Case

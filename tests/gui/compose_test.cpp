@@ -1,5 +1,6 @@
 #include "common/SimFormFixture.h"
 #include "messaging/ui/ComposeTab.h"
+#include "messaging/ui/GatewayWork.h"
 #include "recipients/ui/RecipientList.h"
 #include "widgets/ValueLabel.h"
 
@@ -217,7 +218,7 @@ TEST_F(Compose, ErrorEscapingTheSendRestoresTheWindow)
     EXPECT_EQ(outgoingRows(), 0);
 }
 
-TEST_F(Compose, RecountFollowsTheLabelsAndTheList)
+TEST_F(Compose, RecountFollowsTheAccountAndTheList)
 {
     start();
     compose("777123456", QString(200, 'x'));
@@ -225,10 +226,11 @@ TEST_F(Compose, RecountFollowsTheLabelsAndTheList)
     // Without a price list nothing is counted, not even the characters.
     EXPECT_EQ(child<ValueLabel>("pocetznakuvl")->value(), "0");
 
-    child<ValueLabel>("pricevl")->setValue("1,21");
-    child<ValueLabel>("priceskvl")->setValue("1,5");
-    child<ValueLabel>("priceothervl")->setValue("2");
-    child<ValueLabel>("creditvl")->setValue("100");
+    test::formSim().setCredit("100");
+    test::formSim().setPrices("1.21", "1.5", "2");
+    form->aktkreditsbClick();
+    // Labels show the account; the recount never reads them back.
+    child<ValueLabel>("pricevl")->setValue("nonsense");
     form->smsmemoKeyUp();
     EXPECT_EQ(child<ValueLabel>("pocetznakuvl")->value(), "200");
     EXPECT_EQ(child<ValueLabel>("pocetzpravvl")->value(), "2");
@@ -246,8 +248,9 @@ TEST_F(Compose, RecountFollowsTheLabelsAndTheList)
     form->seznamlbMouseUp();
     EXPECT_EQ(child<ValueLabel>("pocetprijemcuvl")->value(), "1");
 
-    // A credit label holding no number: an error box, the labels stay.
-    child<ValueLabel>("creditvl")->setValue("n/a");
+    // A send's reply stating a credit that is no number: an error box, the labels stay.
+    form->gatewayWork().showSentCredit("n/a");
+    EXPECT_EQ(child<ValueLabel>("creditvl")->value(), "n/a");
     form->smsmemoKeyUp();
     ASSERT_EQ(notifier.boxes.size(), 1);
     EXPECT_EQ(child<ValueLabel>("pocetznakuvl")->value(), "200");
@@ -508,9 +511,7 @@ TEST_F(Compose, HostTextWithALineBreakIsSentAndStoredWithCrLf)
     startArguments = {"x", "777123456", QStringLiteral("Dobrý den,\nzakázka je hotová."),
                       QStringLiteral("Jan")};
     start();
-    for (const char* price : {"pricevl", "priceskvl", "priceothervl", "creditvl"}) {
-        child<ValueLabel>(price)->setValue("1");
-    }
+    form->aktkreditsbClick();  // the price list, so that the recount counts
     form->smsmemoKeyUp();
     EXPECT_EQ(child<ValueLabel>("pocetznakuvl")->value(), "30");
     form->poslatbClick();

@@ -1,4 +1,5 @@
 #include "common/FormFixture.h"
+#include "messaging/ui/ComposeTab.h"
 #include "recipients/ui/RecipientList.h"
 #include "util/Scrambler.h"
 #include "util/SettingsFile.h"
@@ -451,9 +452,10 @@ TEST_F(Frame, HostTextLongerThanTheLimitIsKeptWhole)
     ASSERT_EQ(form->FormCreate(), TForm1::Outcome::Run);
     auto* memo = child<QPlainTextEdit>("smsmemo");
     EXPECT_EQ(memo->toPlainText(), host);
-    for (const char* price : {"pricevl", "priceskvl", "priceothervl", "creditvl"}) {
-        child<ValueLabel>(price)->setValue("1");
-    }
+    Account account;  // a known price list: the recount counts
+    account.prices = PriceList{1, 1, 1};
+    account.takeSentCredit("1");
+    form->compose().setAccount(account);
     form->smsmemoKeyUp();
     EXPECT_EQ(child<ValueLabel>("pocetznakuvl")->value(), "599");
     focus(memo);

@@ -1,3 +1,4 @@
+#include "gateway/Tinfo.h"
 #include "messaging/PriceEstimate.h"
 #include "recipients/RecipientItem.h"
 #include "util/Error.h"
@@ -10,7 +11,15 @@ using namespace zuvelo;
 
 namespace {
 
-const PriceList kPrices{"1.21", "1,5", "3"};
+const PriceList kPrices{1.21, 1.5, 3};
+
+Account account(const PriceList& prices, const QString& credit)
+{
+    Account account;
+    account.prices = prices;
+    account.takeSentCredit(credit);
+    return account;
+}
 
 }  // namespace
 
@@ -56,14 +65,14 @@ TEST(PriceEstimate, DestinationClassesByLengthAndPrefix)
     for (const auto& row : rows) {
         EXPECT_DOUBLE_EQ(precenasms(row.number, kPrices), row.price) << row.number;
     }
-    EXPECT_DOUBLE_EQ(precenasms("777123456", PriceList{"", "1", "1"}), 0);
+    EXPECT_DOUBLE_EQ(precenasms("777123456", std::nullopt), 0);
 }
 
-TEST(PriceEstimate, WholeSendFromTheLabels)
+TEST(PriceEstimate, WholeSendFromTheAccount)
 {
     QLocale::setDefault(QLocale::c());
     const auto estimate =
-        aktualizujpreceny(QString(200, 'x'), "777123456", {}, {"1.21", "1.5", "2"}, "100");
+        aktualizujpreceny(QString(200, 'x'), "777123456", {}, account({1.21, 1.5, 2}, "100"));
     ASSERT_TRUE(estimate);
     EXPECT_EQ(estimate->characters, 200);
     EXPECT_EQ(estimate->segments, 2);
@@ -73,21 +82,34 @@ TEST(PriceEstimate, WholeSendFromTheLabels)
 
     // A valid typed number plus three checked entries: four recipients, four prices.
     const auto bulk = aktualizujpreceny("hi", "777123456", {"+421777123456", "12", "+43777123456"},
-                                        kPrices, "50");
+                                        account(kPrices, "50"));
     ASSERT_TRUE(bulk);
     EXPECT_EQ(bulk->recipients, 4);
     EXPECT_DOUBLE_EQ(bulk->price, 1.21 + 1.5 + 0 + 3);
 
-    const auto untyped = aktualizujpreceny("hi", "7771", {"777123456"}, kPrices, "50");
+    const auto untyped = aktualizujpreceny("hi", "7771", {"777123456"}, account(kPrices, "50"));
     EXPECT_EQ(untyped->recipients, 1);
 }
 
-TEST(PriceEstimate, UnknownPriceListChangesNothingAndBadLabelsThrow)
+// A credit the gateway stated as no number (or not at all) stops the recount with the
+// conversion error; an unknown price list stops it before anything is read.
+TEST(PriceEstimate, UnknownPriceListChangesNothingAndAnUnreadableCreditThrows)
 {
-    EXPECT_FALSE(aktualizujpreceny("text", "777123456", {}, {"1", "", "1"}, "x"));
-    EXPECT_THROW(aktualizujpreceny("text", "777123456", {}, kPrices, ""), Error);
-    EXPECT_THROW(aktualizujpreceny("text", "777123456", {}, kPrices, "abc"), Error);
-    EXPECT_THROW(aktualizujpreceny("text", "777123456", {}, {"x", "1", "1"}, "5"), Error);
+    Account unknown;
+    unknown.takeSentCredit("x");
+    EXPECT_FALSE(aktualizujpreceny("text", "777123456", {}, unknown));
+    for (const char* credit : {"", "abc"}) {
+        EXPECT_THROW(aktualizujpreceny("text", "777123456", {}, account(kPrices, credit)), Error)
+            << credit;
+    }
+    // The credit query's own reading: numbers, shown in regional notation.
+    Tinfo info;
+    info.credit = 98.5;
+    info.price = 1.21;
+    const Account queried = Account::fromCreditQuery(info);
+    EXPECT_EQ(queried.creditText, regionalNumber(98.5));
+    EXPECT_DOUBLE_EQ(queried.creditValue(), 98.5);
+    EXPECT_DOUBLE_EQ(precenasms("777123456", queried.prices), 1.21);
 }
 
 TEST(RecipientItem, NameAndNumberOfAnEntry)

@@ -171,7 +171,6 @@ QString ComposeTab::messageText() const
 
 void ComposeTab::aktualizujpreceny()
 {
-    const PriceList prices{m_ui.price->value(), m_ui.priceSk->value(), m_ui.priceOther->value()};
     std::optional<PriceEstimate> estimate;
     try {
         if (!m_checkedRevision || *m_checkedRevision != m_recipients.revision()) {
@@ -179,7 +178,7 @@ void ComposeTab::aktualizujpreceny()
             m_checkedRevision = m_recipients.revision();
         }
         estimate = estimateForClasses(withCrLf(m_ui.text->toPlainText()), m_ui.phone->text(),
-                                      m_checked, prices, m_ui.credit->value());
+                                      m_checked, m_account);
     } catch (const Error& error) {
         reportError(error.text());  // a label that holds no number: nothing changes
         return;
@@ -205,14 +204,8 @@ void ComposeTab::precena1Click()
     Notifier& notifier = m_context.notifier();
     notifier.message(QCoreApplication::applicationName(),
                      QLatin1Char('"') + phone + QLatin1Char('"'), BoxIcon::None);
-    try {
-        const PriceList prices{m_ui.price->value(), m_ui.priceSk->value(),
-                               m_ui.priceOther->value()};
-        notifier.message(QCoreApplication::applicationName(),
-                         regionalNumber(precenasms(phone, prices)), BoxIcon::None);
-    } catch (const Error& error) {
-        reportError(error.text());
-    }
+    notifier.message(QCoreApplication::applicationName(),
+                     regionalNumber(precenasms(phone, m_account.prices)), BoxIcon::None);
 }
 
 // ---- typing help ------------------------------------------------------------------------

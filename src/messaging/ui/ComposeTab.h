@@ -38,11 +38,6 @@ struct ComposeControls
     ValueLabel* characters = nullptr;      // pocetznakuvl
     ValueLabel* messages = nullptr;        // pocetzpravvl
     ValueLabel* recipients = nullptr;      // pocetprijemcuvl
-    // Shown by the gateway work.
-    const ValueLabel* credit = nullptr;      // creditvl
-    const ValueLabel* price = nullptr;       // pricevl
-    const ValueLabel* priceSk = nullptr;     // priceskvl
-    const ValueLabel* priceOther = nullptr;  // priceothervl
     // Options of the settings.
     const QCheckBox* bulk = nullptr;         // hromadnesmschb
     const QCheckBox* quitAfter = nullptr;    // ukoncitchb
@@ -74,6 +69,8 @@ public:
     void namecbExit();
     void smstsShow();
     void aktualizujpreceny();
+    // The credit and price list as the gateway work last stated them; the estimate uses these.
+    void setAccount(const Account& account) { m_account = account; }
     void precena1Click();
     // The fields filled for a new message from elsewhere: the command line, the history's copy
     // and reply.
@@ -115,6 +112,7 @@ private:
     bool m_sending = false;
     bool m_stopsending = false;
     // The checked entries' classes, kept while the list does not change.
+    Account m_account;
     CheckedClasses m_checked;
     std::optional<quint64> m_checkedRevision;
     int m_lastLength = 0;

@@ -110,15 +110,25 @@ void GatewayWork::stopPolling()
 
 void GatewayWork::showSentCredit(const QString& credit)
 {
-    m_ui.credit->setValue(credit);
+    m_account.takeSentCredit(credit);
+    showAccount();
 }
 
 void GatewayWork::showCredit(const Tinfo& info)
 {
-    m_ui.credit->setValue(regionalNumber(info.credit));
-    m_ui.priceSk->setValue(regionalNumber(info.pricesk));
-    m_ui.priceOther->setValue(regionalNumber(info.priceother));
-    m_ui.price->setValue(regionalNumber(info.price));
+    m_account = Account::fromCreditQuery(info);
+    showAccount();
+}
+
+void GatewayWork::showAccount()
+{
+    m_ui.credit->setValue(m_account.creditText);
+    if (m_account.prices) {
+        m_ui.priceSk->setValue(regionalNumber(m_account.prices->sk));
+        m_ui.priceOther->setValue(regionalNumber(m_account.prices->other));
+        m_ui.price->setValue(regionalNumber(m_account.prices->cz));
+    }
+    emit accountChanged(m_account);
 }
 
 void GatewayWork::showCreditFromWorker(const Tinfo& info)

@@ -2,6 +2,7 @@
 
 #include "gateway/Tincoming.h"
 #include "gateway/Tinfo.h"
+#include "messaging/Account.h"
 
 #include <QObject>
 #include <chrono>
@@ -70,12 +71,15 @@ public:
 signals:
     // A new credit is shown: the price estimate follows.
     void creditChanged();
+    // The credit or the price list changed: after a credit query or a send's reply.
+    void accountChanged(const zuvelo::Account& account);
     // Rows of "outgoing" or "incoming" were written.
     void outgoingChanged();
     void incomingChanged();
 
 private:
     void showCredit(const Tinfo& info);
+    void showAccount();
     void showCreditFromWorker(const Tinfo& info);
     // A tracking run's progress: the time and the text in a panel, and a balloon unless there
     // is nothing new or hints are off.
@@ -87,6 +91,7 @@ private:
     WindowContext& m_context;
     std::chrono::hours m_deliveryLookBack;
     GatewayControls m_ui;
+    Account m_account;  // what the credit and price labels show
 };
 
 }  // namespace zuvelo
