@@ -3,6 +3,7 @@
 #include "app/FormControls.h"
 #include "app/PopupMenus.h"
 #include "app/SettingsKeys.h"
+#include "app/context/WindowContext.h"
 #include "gateway/ExchangeLog.h"
 #include "gateway/GatewayConfig.h"
 #include "history/ui/HistoryCommands.h"
@@ -32,7 +33,6 @@
 #include "widgets/ReleaseWatcher.h"
 #include "widgets/WebLink.h"
 #include "widgets/WidgetDialogs.h"
-#include "widgets/WindowContext.h"
 
 #include <QApplication>
 #include <QCloseEvent>

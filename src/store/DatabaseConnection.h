@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/LoginPrompt.h"
 #include "store/OdbcDrivers.h"
+#include "util/LoginPrompt.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -2,9 +2,9 @@
 
 #include "store/DatabaseConnection.h"
 #include "store/DatabaseKind.h"
-#include "store/LoginPrompt.h"
 #include "store/OdbcDrivers.h"
 #include "store/StandingQuery.h"
+#include "util/LoginPrompt.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/LoginPrompt.h"
+#include "util/LoginPrompt.h"
 #include "util/Notifier.h"
 
 #include <QColor>

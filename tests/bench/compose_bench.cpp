@@ -3,6 +3,7 @@
 // Prints figures only. Usage: bench_compose [entries=10000] [messages=1000]
 
 #include "app/TForm1.h"
+#include "app/context/WindowContext.h"
 #include "common/GatewaySim.h"
 #include "common/ScriptedDialogs.h"
 #include "common/TestFolder.h"
@@ -10,12 +11,11 @@
 #include "messaging/PriceEstimate.h"
 #include "messaging/ui/ComposeTab.h"
 #include "recipients/ui/RecipientList.h"
-#include "store/LoginPrompt.h"
 #include "util/Dm.h"
+#include "util/LoginPrompt.h"
 #include "util/NetState.h"
 #include "util/Scrambler.h"
 #include "widgets/ValueLabel.h"
-#include "widgets/WindowContext.h"
 
 #include <QApplication>
 #include <QCheckBox>

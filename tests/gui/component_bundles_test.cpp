@@ -1,6 +1,7 @@
 // Each of the window's components built from a bundle of plain widgets, without the main window:
 // the controls reach a component only through its bundle, so any set of widgets drives it.
 
+#include "app/context/WindowContext.h"
 #include "common/ScriptedDialogs.h"
 #include "common/TestClock.h"
 #include "common/TestFolder.h"
@@ -23,7 +24,6 @@
 #include "util/VersionText.h"
 #include "widgets/ProgressOwner.h"
 #include "widgets/ValueLabel.h"
-#include "widgets/WindowContext.h"
 
 #include <gtest/gtest.h>
 #include <QAction>

@@ -1,5 +1,6 @@
 #include "history/ui/HistoryCommands.h"
 
+#include "app/context/WindowContext.h"
 #include "history/CellText.h"
 #include "history/ExportRows.h"
 #include "history/HistoryFiles.h"
@@ -10,7 +11,6 @@
 #include "util/Error.h"
 #include "util/PhoneNumber.h"
 #include "widgets/Dialogs.h"
-#include "widgets/WindowContext.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,5 +1,6 @@
 #include "history/ui/HistoryViews.h"
 
+#include "app/context/WindowContext.h"
 #include "history/HistoryFiles.h"
 #include "history/HistoryViewText.h"
 #include "history/ui/HistoryGrids.h"
@@ -9,7 +10,6 @@
 #include "util/FileRoutines.h"
 #include "util/Launch.h"
 #include "util/PhoneNumber.h"
-#include "widgets/WindowContext.h"
 
 #include <QAction>
 #include <QCoreApplication>

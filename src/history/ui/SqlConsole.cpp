@@ -1,11 +1,11 @@
 #include "history/ui/SqlConsole.h"
 
+#include "app/context/WindowContext.h"
 #include "history/ValueLine.h"
 #include "history/ui/HistoryGrids.h"
 #include "store/HistoryTables.h"
 #include "util/Dm.h"
 #include "util/Error.h"
-#include "widgets/WindowContext.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

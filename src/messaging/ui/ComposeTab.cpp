@@ -1,5 +1,6 @@
 #include "messaging/ui/ComposeTab.h"
 
+#include "app/context/WindowContext.h"
 #include "gateway/SendRequest.h"
 #include "messaging/PriceEstimate.h"
 #include "recipients/RecipientItem.h"
@@ -13,7 +14,6 @@
 #include "widgets/Dialogs.h"
 #include "widgets/ProgressOwner.h"
 #include "widgets/ValueLabel.h"
-#include "widgets/WindowContext.h"
 
 #include <QAbstractButton>
 #include <QAction>

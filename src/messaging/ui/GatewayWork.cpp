@@ -1,5 +1,6 @@
 #include "messaging/ui/GatewayWork.h"
 
+#include "app/context/WindowContext.h"
 #include "gateway/CreditQuery.h"
 #include "gateway/DeliveryReportQuery.h"
 #include "gateway/IncomingQuery.h"
@@ -20,7 +21,6 @@
 #include "widgets/Dialogs.h"
 #include "widgets/ReleaseWatcher.h"
 #include "widgets/ValueLabel.h"
-#include "widgets/WindowContext.h"
 
 #include <QAbstractButton>
 #include <QAction>

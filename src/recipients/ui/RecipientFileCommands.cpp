@@ -1,5 +1,6 @@
 #include "recipients/ui/RecipientFileCommands.h"
 
+#include "app/context/WindowContext.h"
 #include "recipients/ListLoad.h"
 #include "recipients/RecipientFiles.h"
 #include "recipients/ui/ListLoadProgress.h"
@@ -7,7 +8,6 @@
 #include "util/Dm.h"
 #include "util/Error.h"
 #include "widgets/Dialogs.h"
-#include "widgets/WindowContext.h"
 
 #include <QAction>
 #include <QDir>

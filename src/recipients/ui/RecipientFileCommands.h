@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/context/WindowContext.h"
 #include "recipients/ListReader.h"
 #include "recipients/SezFile.h"
 #include "widgets/Dialogs.h"
-#include "widgets/WindowContext.h"
 
 #include <QObject>
 #include <chrono>

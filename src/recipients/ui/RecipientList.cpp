@@ -1,12 +1,12 @@
 #include "recipients/ui/RecipientList.h"
 
+#include "app/context/WindowContext.h"
 #include "recipients/RecipientItem.h"
 #include "util/Addresses.h"
 #include "util/Dm.h"
 #include "util/PhoneNumber.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ReleaseWatcher.h"
-#include "widgets/WindowContext.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>

@@ -1,5 +1,6 @@
 #include "recipients/ui/RecipientSources.h"
 
+#include "app/context/WindowContext.h"
 #include "recipients/RecipientItem.h"
 #include "recipients/ui/RecipientList.h"
 #include "recipients/ui/Tseznamf.h"
@@ -7,7 +8,6 @@
 #include "util/Error.h"
 #include "util/PhoneNumber.h"
 #include "widgets/Dialogs.h"
-#include "widgets/WindowContext.h"
 
 #include <QAction>
 #include <QLocale>

@@ -1,5 +1,6 @@
 #include "update/ui/UpdateCommands.h"
 
+#include "app/context/WindowContext.h"
 #include "update/ReplacementRun.h"
 #include "update/Tgetnovaverze.h"
 #include "update/UpdateInstall.h"
@@ -10,7 +11,6 @@
 #include "util/ThreadSlots.h"
 #include "util/VersionText.h"
 #include "widgets/ValueLabel.h"
-#include "widgets/WindowContext.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "widgets/ClosingNotifier.h"
+#include "app/context/ClosingNotifier.h"
 
 namespace zuvelo {
 

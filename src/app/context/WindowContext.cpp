@@ -1,4 +1,4 @@
-#include "widgets/WindowContext.h"
+#include "app/context/WindowContext.h"
 
 #include "store/HistoryDatabase.h"
 #include "store/JournalRecovery.h"

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "app/context/ClosingNotifier.h"
 #include "gateway/BackgroundExchange.h"
 #include "gateway/GatewayClient.h"
 #include "gateway/GatewayConfig.h"
 #include "gateway/GatewayCredentials.h"
 #include "store/SendJournal.h"
-#include "widgets/ClosingNotifier.h"
 
 #include <QSqlDatabase>
 #include <QString>
