@@ -2,6 +2,7 @@
 // a long recipient list, and a bulk send through the window compared with the bare sendsms loop.
 // Prints figures only. Usage: bench_compose [entries=10000] [messages=1000]
 
+#include "LongestStall.h"
 #include "app/TForm1.h"
 #include "app/context/WindowContext.h"
 #include "common/GatewaySim.h"
@@ -54,29 +55,6 @@ std::unique_ptr<TForm1> makeWindow(test::ScriptedDialogs& notifier)
         std::exit(1);
     }
     return form;
-}
-
-// The longest time the UI thread went without serving its events while `work` ran: a timer of
-// 1 ms records the gaps between its ticks.
-template <typename Work>
-double longestStallMs(Work work)
-{
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
-    ticker.start(1);
-    last = clock.nsecsElapsed();
-    work();
-    longest = std::max(longest, clock.nsecsElapsed() - last);
-    return longest / 1e6;
 }
 
 }  // namespace
@@ -174,9 +152,9 @@ int main(int argc, char** argv)
         compose.recipients().add(QStringLiteral("Zákazník"),
                                  QStringLiteral("777%1").arg(i, 6, 10, QChar('0')));
     }
-    const double windowStall = longestStallMs([&] { compose.poslatbClick(); });
+    const double windowStall = bench::longestStallMs([&] { compose.poslatbClick(); });
     const GatewayClient onThread = form->context().gateway(false);
-    const double onThreadStall = longestStallMs([&] {
+    const double onThreadStall = bench::longestStallMs([&] {
         for (int i = 0; i < slowMessages; ++i) {
             sendsms(onThread, db, QStringLiteral("Zákazník"),
                     QStringLiteral("777%1").arg(i, 6, 10, QChar('0')), QString(200, 'x'));

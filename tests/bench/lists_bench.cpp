@@ -2,6 +2,7 @@
 // entry limit, the time to read a list of 100,000 entries, and that load through the real
 // window (offscreen) with the longest time its event loop went unserved. Prints figures only.
 
+#include "LongestStall.h"
 #include "app/TForm1.h"
 #include "common/ScriptedDialogs.h"
 #include "common/TestFolder.h"
@@ -124,27 +125,16 @@ void windowLoad(TForm1& form, test::ScriptedDialogs& dialogs, const char* action
     form.recipients().removeAll();
     QElapsedTimer clock;
     clock.start();
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        last = now;
+    const double longest = bench::longestStallMs([&] {
+        QEventLoop loop;
+        QObject::connect(&files, &RecipientFileCommands::loadEnded, &loop, &QEventLoop::quit);
+        dialogs.nextFileName(path(name));
+        form.findChild<QAction*>(QString::fromLatin1(action))->trigger();
+        loop.exec();
     });
-    QEventLoop loop;
-    QObject::connect(&files, &RecipientFileCommands::loadEnded, &loop, &QEventLoop::quit);
-    ticker.start(1);
-    dialogs.nextFileName(path(name));
-    last = clock.nsecsElapsed();
-    form.findChild<QAction*>(QString::fromLatin1(action))->trigger();
-    loop.exec();
     const double total = clock.nsecsElapsed() / 1e6;
-    longest = std::max(longest, clock.nsecsElapsed() - last);
     std::printf("window load of %s (%.0f MB): %.1f ms, longest UI stall %.1f ms, %d items\n", name,
-                QFileInfo(path(name)).size() / 1e6, total, longest / 1e6,
-                form.recipients().count());
+                QFileInfo(path(name)).size() / 1e6, total, longest, form.recipients().count());
 }
 
 }  // namespace
