@@ -87,12 +87,14 @@ RecipientFileControls recipientFileControls(const Ui::TForm1& ui, QWidget* windo
             .window = window};
 }
 
-RecipientSourceControls recipientSourceControls(const Ui::TForm1& ui, QWidget* window)
+RecipientSourceControls recipientSourceControls(const Ui::TForm1& ui, QMenu* customers,
+                                                QWidget* window)
 {
     return {.history = ui.zhistorie1,
             .customersPhone = ui.jmnoatelefon1,
             .customersMobile = ui.jmnoamobil1,
             .orders = ui.zezakazek,
+            .customers = customers,
             .window = window};
 }
 

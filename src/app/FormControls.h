@@ -11,6 +11,7 @@
 #include "update/ui/UpdateCommands.h"
 
 class QTimer;
+class QMenu;
 class QWidget;
 
 namespace Ui {
@@ -28,7 +29,8 @@ HistoryViewControls historyViewControls(const Ui::TForm1& ui);
 SqlConsoleControls sqlConsoleControls(const Ui::TForm1& ui);
 RecipientListControls recipientListControls(const Ui::TForm1& ui);
 RecipientFileControls recipientFileControls(const Ui::TForm1& ui, QWidget* window);
-RecipientSourceControls recipientSourceControls(const Ui::TForm1& ui, QWidget* window);
+RecipientSourceControls recipientSourceControls(const Ui::TForm1& ui, QMenu* customers,
+                                                QWidget* window);
 UpdateControls updateControls(const Ui::TForm1& ui, QWidget* window);
 
 }  // namespace zuvelo

@@ -157,7 +157,7 @@ void TForm1::buildComponents()
         std::make_unique<RecipientFileCommands>(*m_context, recipientFileControls(ui, this),
                                                 *m_recipients, m_options.intervals.listProgress);
     m_recipientSources = std::make_unique<RecipientSources>(
-        *m_context, recipientSourceControls(ui, this), *m_recipients);
+        *m_context, recipientSourceControls(ui, m_menus->zadresare(), this), *m_recipients);
     m_compose =
         std::make_unique<ComposeTab>(*m_context, composeControls(ui), *m_recipients, *m_progress);
     m_gatewayWork = std::make_unique<GatewayWork>(
@@ -355,10 +355,7 @@ OpenOutcome TForm1::openHistoryDatabase()
     m_ui->acceschb->setChecked(m_database.options.acceschb);
     m_ui->mssqlchb->setChecked(m_database.options.mssqlchb);
     m_ui->databazevl->setValue(m_database.databaseName);
-    if (QMenu* addressBook = findChild<QMenu*>(QStringLiteral("zadresare"))) {
-        addressBook->setEnabled(m_database.hostMenusEnabled);
-    }
-    m_ui->zezakazek->setEnabled(m_database.hostMenusEnabled);
+    m_recipientSources->setHostSourcesEnabled(m_database.hostMenusEnabled);
 
     return m_database.outcome;
 }

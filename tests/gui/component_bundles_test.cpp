@@ -32,6 +32,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -236,8 +237,8 @@ const Case kCases[] = {
      [](Bench& bench) {
          // "z historie" shows the picker over the sent messages.
          RecipientList list(bench.context, bench.listControls(), [] { return TypedRecipient{}; });
-         const RecipientSourceControls controls{bench.action(), bench.action(), bench.action(),
-                                                bench.action(), &bench.window};
+         const RecipientSourceControls controls{bench.action(), bench.action(),      bench.action(),
+                                                bench.action(), bench.make<QMenu>(), &bench.window};
          RecipientSources sources(bench.context, controls, list);
          controls.history->trigger();
          EXPECT_EQ(bench.dialogs.modals, 1);

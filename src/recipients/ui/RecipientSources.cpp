@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QLocale>
+#include <QMenu>
 #include <QWidget>
 
 namespace zuvelo {
@@ -22,7 +23,9 @@ RecipientSources::RecipientSources(WindowContext& context, const RecipientSource
     : QObject(parent),
       m_context(context),
       m_list(list),
-      m_seznamf(new Tseznamf(m_sortAscending, controls.window))
+      m_seznamf(new Tseznamf(m_sortAscending, controls.window)),
+      m_orders(controls.orders),
+      m_customers(controls.customers)
 {
     const std::pair<QAction*, RecipientSource> sources[] = {
         {controls.history, RecipientSource::History},
@@ -37,6 +40,12 @@ RecipientSources::RecipientSources(WindowContext& context, const RecipientSource
 }
 
 RecipientSources::~RecipientSources() = default;
+
+void RecipientSources::setHostSourcesEnabled(bool enabled)
+{
+    m_customers->setEnabled(enabled);
+    m_orders->setEnabled(enabled);
+}
 
 void RecipientSources::showSource(RecipientSource source)
 {

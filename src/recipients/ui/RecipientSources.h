@@ -5,6 +5,7 @@
 #include <QObject>
 
 class QAction;
+class QMenu;
 class QWidget;
 
 namespace zuvelo {
@@ -20,6 +21,7 @@ struct RecipientSourceControls
     QAction* customersPhone = nullptr;   // jmnoatelefon1
     QAction* customersMobile = nullptr;  // jmnoamobil1
     QAction* orders = nullptr;           // zezakazek
+    QMenu* customers = nullptr;          // zadresare, the submenu of the two customer sources
     QWidget* window = nullptr;
 };
 
@@ -42,12 +44,17 @@ public:
     // "přidat": the selected rows as checked items (unchecked without a valid number), those
     // already in the list skipped.
     void pidat1Click();
+    // The host's customers and orders are offered only with a history that holds the host's
+    // tables.
+    void setHostSourcesEnabled(bool enabled);
 
 private:
     WindowContext& m_context;
     RecipientList& m_list;
     bool m_sortAscending = false;  // the first title click of a run sorts ascending
     Tseznamf* m_seznamf;
+    QAction* m_orders;
+    QMenu* m_customers;
 };
 
 }  // namespace zuvelo
