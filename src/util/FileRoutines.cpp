@@ -3,7 +3,6 @@
 #include "util/Error.h"
 #include "util/PlainFile.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -76,9 +75,6 @@ void copywholefile(const QString& source, const QString& destination)
             fail(QStringLiteral("Cannot write to the file"), out);
         }
         copied += got;
-        if (QCoreApplication::instance() != nullptr) {
-            QCoreApplication::processEvents();
-        }
     }
     if (!out.flush()) {
         fail(QStringLiteral("Cannot write to the file"), out);

@@ -9,9 +9,10 @@ namespace zuvelo {
 // its place, zuvelo::Error naming the file and the reason on any other failure.
 void appendline(const QString& fileName, const QString& line);
 
-// Copies the source over the destination (created or replaced) in blocks of 8,194 bytes and
-// lets pending events run after each block, so the window stays responsive while the running
-// executable is copied. Throws zuvelo::Error naming the file and the reason on failure.
+// Copies the source over the destination (created or replaced) in blocks of 8,194 bytes. No
+// events run meanwhile: a local copy of the executable takes a fraction of a second, and an
+// event served in the middle could start what the copy is part of a second time. Throws
+// zuvelo::Error naming the file and the reason on failure.
 void copywholefile(const QString& source, const QString& destination);
 
 // The user's temporary folder with a trailing '/'.

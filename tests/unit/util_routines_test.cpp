@@ -132,7 +132,9 @@ TEST(Copywholefile, CreatesTheDestinationWithTheSourcePermissions)
     EXPECT_TRUE(QFileInfo(destination).isExecutable());
 }
 
-TEST(Copywholefile, LetsPendingEventsRunWhileCopying)
+// No event runs in the middle of a copy: a click served there could start the update whose
+// backup is being written a second time.
+TEST(Copywholefile, RunsNoPendingEventWhileCopying)
 {
     TestFolder folder;
     folder.write(QStringLiteral("source"), randomBytes(100000));
@@ -140,6 +142,8 @@ TEST(Copywholefile, LetsPendingEventsRunWhileCopying)
     QTimer::singleShot(0, QCoreApplication::instance(), [&ran] { ran = true; });
     copywholefile(folder.file(QStringLiteral("source")),
                   folder.file(QStringLiteral("destination")));
+    EXPECT_FALSE(ran);
+    QCoreApplication::processEvents();  // the test's own loop, after the copy
     EXPECT_TRUE(ran);
 }
 
