@@ -86,7 +86,13 @@ void UpdateService::download(const QString& name, const QString& path, const Pro
                              QFileDevice::Permissions permissions) const
 {
     const QString url = fileUrl(name);
-    const auto job = [config = m_config, url, path, progress, permissions] {
+    GatewayConfig config = m_config;
+    if (config.stallTimeout.count() > 0) {
+        // Watched for stalls, a file may take as long as it needs: a large program on a slow
+        // line outlasts any fixed limit while it keeps arriving.
+        config.totalTimeout = std::chrono::milliseconds(0);
+    }
+    const auto job = [config, url, path, progress, permissions] {
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly)) {
             throw Error(file.errorString());

@@ -81,7 +81,7 @@ protected:
             executablePath.isEmpty() ? folder.file("zuvelo-sms") : executablePath;
         options.intervals.replacementWait = std::chrono::milliseconds(20);
         options.intervals.replacementEndWait = std::chrono::milliseconds(20);
-        options.intervals.updateStall = std::chrono::milliseconds(1000);
+        options.intervals.updateStall = stall;
     }
 
     void offer(const std::string& version, const std::string& files = {})
@@ -97,6 +97,7 @@ protected:
     }
 
     QString executablePath;
+    std::chrono::milliseconds stall{1000};
     std::vector<Launch> launches;
 };
 
@@ -367,6 +368,23 @@ INSTANTIATE_TEST_SUITE_P(Names, UpdateRefusedName,
                          });
 
 // Transfers and documents that are sound, though not the simplest kind.
+// A download that keeps coming, or waits less than the stall watch allows, is not cut by the
+// exchange's total time limit: a large program on a slow line takes longer than that.
+TEST_F(Update, ADownloadLongerThanTheTotalLimitThatNeverStallsCompletes)
+{
+    gatewayTimeoutSeconds = 1;
+    stall = std::chrono::milliseconds(4000);
+    offer("9.99.99.99");
+    formSim().injectFault("update_file", {.kind = "delay", .times = 1, .delayMs = 1800});
+    start();
+    dialogs.answerNext(true);
+    form->overeniverzeaExecute();
+
+    ASSERT_EQ(notifier.boxes.size(), 1) << notifier.boxes.back().text.toStdString();
+    EXPECT_EQ(folder.read("zuveloa"), kNewProgram);
+    EXPECT_EQ(launches.size(), 1u);
+}
+
 struct InstallSuccess
 {
     const char* name;
