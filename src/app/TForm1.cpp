@@ -23,7 +23,6 @@
 #include "util/Clock.h"
 #include "util/Dm.h"
 #include "util/Error.h"
-#include "util/EventWait.h"
 #include "util/ExecutableNames.h"
 #include "util/ProgramFolder.h"
 #include "util/Trim.h"
@@ -349,7 +348,7 @@ OpenOutcome TForm1::openHistoryDatabase()
     request.outgoingq = outgoing;
     request.incomingq = incoming;
     m_database = m_history.open(request);
-    m_context->setEffectiveconstr(m_database.effectiveconstr);
+    m_context->setEffectiveconstr(m_database.effectiveconstr, m_database.options.mssqlchb);
     m_grids->attach(m_history.outgoingq(), m_history.incomingq());
 
     m_ui->acceschb->setChecked(m_database.options.acceschb);
@@ -532,6 +531,17 @@ void TForm1::FormClose()
     m_context->setClosing();
     m_context->setBackgroundwork(false);
     m_gatewayWork->stopPolling();
+    hide();
+    m_closeClock.start();
+    endWhenIdle();
+}
+
+void TForm1::saveAtClose()
+{
+    if (m_savedAtClose) {
+        return;
+    }
+    m_savedAtClose = true;
     try {
         m_binder.ulozini(m_store);
         m_settingsFile.write(m_store);
@@ -540,27 +550,37 @@ void TForm1::FormClose()
     }
     m_store.clear();
     m_grids->storeLayout(*this);  // a folder that cannot be written was reported just above
-    hide();
-    if (!waitForWorkers(m_options.intervals.shutdownGrace)) {
-        // Workers that outlived the grace are cut off: the process ends around them.
-        waitForWorkers(m_options.intervals.shutdownTail);
-        if (workRunning()) {
-            m_options.exitProcess();
-            return;
-        }
-    }
-    m_options.quit();
 }
 
 bool TForm1::workRunning() const
 {
-    return m_threads.anyRunning() || m_context->exchangeRunning();
+    return m_threads.anyRunning() || m_context->jobsRunning() || m_context->busy() ||
+           m_compose->sending();
 }
 
-bool TForm1::waitForWorkers(std::chrono::milliseconds grace)
+void TForm1::endWhenIdle()
 {
-    // Keep serving events: a worker in a blocking hand-over finishes only while we do.
-    return serveEventsWhile([this] { return workRunning(); }, grace);
+    // The event loop keeps running meanwhile: a send ends its message in flight and stores it,
+    // a worker in a blocking hand-over finishes.
+    if (!m_compose->sending()) {
+        // After the send: the fields it clears on success are not kept for the next start.
+        saveAtClose();
+    }
+    if (!workRunning()) {
+        m_closed = true;
+        m_options.quit();
+        return;
+    }
+    const std::chrono::milliseconds limit =
+        m_options.intervals.shutdownGrace + m_options.intervals.shutdownTail;
+    if (m_closeClock.elapsed() >= limit.count()) {
+        // Work that outlived the grace is cut off: the process ends around it.
+        saveAtClose();
+        m_closed = true;
+        m_options.exitProcess();
+        return;
+    }
+    QTimer::singleShot(kCloseCheck, this, &TForm1::endWhenIdle);
 }
 
 }  // namespace zuvelo

@@ -8,6 +8,7 @@
 #include "util/SettingsStore.h"
 #include "util/ThreadSlots.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QSystemTrayIcon>
 #include <memory>
@@ -60,6 +61,10 @@ public:
     void FormClose();
 
     bool startsHidden() const { return m_commandLine.invisible; }
+    // The shutdown has ended and told the program to end.
+    bool closed() const { return m_closed; }
+    // Workers, a send or an interactive action still running.
+    bool workRunning() const;
     // Shown at the end of the start-up: not when started hidden, unless the start-up stopped.
     bool showsAtStart() const { return !m_commandLine.invisible || m_startupStopped; }
     bool loginPrompt() const { return m_loginPrompt; }
@@ -124,10 +129,11 @@ private:
     void recoverJournal();
     void applyCommandLine();
 
-    // Workers or an interactive exchange still running.
-    bool workRunning() const;
-    // Waits for running work without blocking the event loop; false if some still runs.
-    bool waitForWorkers(std::chrono::milliseconds grace);
+    // Ends the program once the work has ended, or at the end of the grace.
+    void endWhenIdle();
+    // The settings and the grids' layout, written once per shutdown.
+    void saveAtClose();
+    static constexpr int kCloseCheck = 20;  // ms between two looks at the running work
 
     FormOptions m_options;
     std::unique_ptr<Ui::TForm1> m_ui;
@@ -160,6 +166,9 @@ private:
     std::unique_ptr<HistoryCommands> m_commands;
     std::unique_ptr<SqlConsole> m_console;
     std::unique_ptr<UpdateCommands> m_update;
+    QElapsedTimer m_closeClock;  // since the shutdown began
+    bool m_closed = false;       // the program was told to end
+    bool m_savedAtClose = false;
     // Destroyed first: a worker still running is let go before anything it may point at.
     ThreadSlots m_threads;
 };

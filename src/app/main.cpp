@@ -78,7 +78,8 @@ int main(int argc, char** argv)
             return 0;
         case zuvelo::TForm1::Outcome::CloseNormally:
             form.FormClose();
-            return 0;
+            // Work still running ends in the event loop, within the shutdown's grace.
+            return form.closed() ? 0 : QApplication::exec();
         case zuvelo::TForm1::Outcome::Run:
             break;
     }

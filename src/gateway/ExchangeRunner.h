@@ -5,8 +5,9 @@
 
 namespace zuvelo {
 
-// Runs the blocking part of a gateway exchange. The window's interactive calls run it on a
-// worker while the window keeps serving its events; without a runner it runs where it is called.
+// Carries the blocking part of an exchange in place of the HTTPS request itself: the seam through
+// which the fuzz targets and tests hand replies in. Without a runner the request is made where
+// it is called.
 class ExchangeRunner
 {
 public:

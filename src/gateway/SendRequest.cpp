@@ -1,6 +1,5 @@
 #include "gateway/SendRequest.h"
 
-#include "gateway/BackgroundExchange.h"
 #include "gateway/ExchangeError.h"
 #include "gateway/GatewayClient.h"
 #include "gateway/GatewayErrors.h"
@@ -184,9 +183,6 @@ SendOutcome sendsms(const GatewayClient& client, const QSqlDatabase& db, const Q
         reply = client.exchange(GatewayEndpoint::Send, {}, body.toUtf8());
         answered = true;
         client.log(reply.decoded);
-    } catch (const BackgroundExchange::Abandoned&) {
-        inFlight.keep();  // the program ends with the request on its way
-        throw;
     } catch (const Error& e) {
         // The gateway may have taken a message whose reply never arrived whole, or whose reply
         // arrived but could not be logged.

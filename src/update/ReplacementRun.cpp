@@ -1,7 +1,6 @@
 #include "update/ReplacementRun.h"
 
 #include "util/Error.h"
-#include "util/EventWait.h"
 #include "util/FileRoutines.h"
 #include "util/Launch.h"
 #include "util/Processes.h"
@@ -9,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <filesystem>
 #include <system_error>
@@ -16,9 +16,10 @@
 namespace zuvelo {
 namespace {
 
+// The second run has no window and no events to serve while the first one ends.
 void wait(std::chrono::milliseconds time)
 {
-    serveEventsWhile([] { return true; }, time);
+    QThread::msleep(static_cast<unsigned long>(time.count()));
 }
 
 }  // namespace

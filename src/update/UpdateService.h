@@ -15,8 +15,8 @@ class ExchangeRunner;
 class SettingsStore;
 
 // The maker's update service: the version document and the folder the update's files come
-// from. Every request runs through the runner when there is one (the window's), else where it
-// is called (the background check's own thread).
+// from. Every request blocks where it is called (the window's jobs, the background check's
+// thread), through the runner when there is one.
 class UpdateService final
 {
 public:
@@ -39,7 +39,7 @@ public:
     QString fileUrl(const QString& name) const;
 
     // Downloads the file to path, which is replaced only once the whole file has arrived
-    // (complete and as long as announced); progress runs on the exchange's thread. Throws
+    // (complete and as long as announced); progress runs on the calling thread. Throws
     // Error "Error downloading URL: <address>" on any failure; nothing is left at path then.
     void download(const QString& name, const QString& path, const Progress& progress,
                   QFileDevice::Permissions permissions = {}) const;

@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
@@ -120,8 +121,17 @@ int main(int argc, char** argv)
         compose.recipients().add(QStringLiteral("Zákazník"),
                                  QStringLiteral("777%1").arg(i, 6, 10, QChar('0')));
     }
+    // A press and its whole send, served by the event loop as the clerk's window serves it.
+    const auto sendThroughWindow = [&compose] {
+        QEventLoop loop;
+        QObject::connect(&compose, &ComposeTab::sendEnded, &loop, &QEventLoop::quit);
+        compose.poslatbClick();
+        if (compose.sending()) {
+            loop.exec();
+        }
+    };
     timer.restart();
-    compose.poslatbClick();
+    sendThroughWindow();
     const double windowSeconds = timer.nsecsElapsed() / 1e9;
     const int left = compose.recipients().seznamcount();
 
@@ -152,7 +162,7 @@ int main(int argc, char** argv)
         compose.recipients().add(QStringLiteral("Zákazník"),
                                  QStringLiteral("777%1").arg(i, 6, 10, QChar('0')));
     }
-    const double windowStall = bench::longestStallMs([&] { compose.poslatbClick(); });
+    const double windowStall = bench::longestStallMs(sendThroughWindow);
     const GatewayClient onThread = form->context().gateway(false);
     const double onThreadStall = bench::longestStallMs([&] {
         for (int i = 0; i < slowMessages; ++i) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "app/TForm1.h"
+#include "app/context/WindowContext.h"
 #include "common/ScriptedDialogs.h"
 #include "common/TestClock.h"
 #include "common/TestFolder.h"
+#include "messaging/ui/ComposeTab.h"
 #include "util/Dm.h"
 #include "util/NetState.h"
 
@@ -61,10 +63,25 @@ protected:
             return;
         }
         form->setBackgroundwork(false);
-        for (int i = 0; i < 2000 && form->threadSlots().anyRunning(); ++i) {
+        for (int i = 0; i < 2000 && form->workRunning(); ++i) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             QThread::msleep(5);
         }
+    }
+
+    // Serves the window's events until its send, its interactive action and a shutdown under
+    // way have ended, as the event loop does for the clerk.
+    void settle()
+    {
+        for (int i = 0;
+             i < 20000 && form &&
+             (form->compose().sending() || form->context().busy() ||
+              form->context().jobsRunning() || (form->context().closing() && !form->closed()));
+             ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(1);
+        }
+        QCoreApplication::processEvents();
     }
 
     // A click as the mouse makes it: a press and a release over the control, then what runs

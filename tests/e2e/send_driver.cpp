@@ -4,12 +4,14 @@
 
 #include "app/TForm1.h"
 #include "common/ScriptedDialogs.h"
+#include "messaging/ui/ComposeTab.h"
 #include "util/Dm.h"
 #include "util/NetState.h"
 #include "util/ProgramFolder.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -38,8 +40,11 @@ int main(int argc, char** argv)
     std::printf("started\n");
     std::fflush(stdout);
     form.poslatbClick();
+    while (form.compose().sending()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
     std::printf("sent: %s\n", qPrintable(dialogs.panels[0]));
     std::fflush(stdout);
     form.FormClose();
-    return 0;
+    return form.closed() ? 0 : QApplication::exec();
 }

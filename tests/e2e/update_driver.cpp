@@ -4,6 +4,7 @@
 // "box: <caption>: <text>", then "closed" when the window closed for the new version.
 
 #include "app/TForm1.h"
+#include "app/context/WindowContext.h"
 #include "common/ScriptedDialogs.h"
 #include "util/Dm.h"
 #include "util/NetState.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -41,6 +43,9 @@ int main(int argc, char** argv)
         return 1;
     }
     form.overeniverzeaExecute();
+    while (form.context().busy() || (form.context().closing() && !closed)) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
     for (const auto& box : dialogs.boxes) {
         std::printf("box: %s: %s\n", qPrintable(box.caption), qPrintable(box.text));
     }

@@ -29,7 +29,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -322,6 +324,9 @@ TEST(ProgressBar, ASendAndAnUpdateNeverShareIt)
 
     other.reset();
     composeUi.send->click();
+    for (int i = 0; i < 5000 && compose.sending(); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
     EXPECT_FALSE(bench.boxTexts().isEmpty());  // the send ran once the bar was free
     EXPECT_EQ(bench.bar.value(), 0);
 }

@@ -2,6 +2,8 @@
 #include "messaging/ui/ComposeTab.h"
 #include "messaging/ui/GatewayWork.h"
 #include "recipients/ui/RecipientList.h"
+#include "util/Scrambler.h"
+#include "util/TextCodec.h"
 #include "widgets/ValueLabel.h"
 
 #include <QAction>
@@ -82,6 +84,7 @@ TEST_F(Compose, SingleSendWritesOneRowReportsAndClearsTheFields)
     start();
     compose("+420777123456", "  Zakázka je hotová.  ", "Jan Novák");
     child<QPushButton>("poslatb")->click();
+    settle();
     EXPECT_TRUE(notifier.boxes.isEmpty()) << boxTexts().join('|').toStdString();
     EXPECT_EQ(notifier.panels[0], dm.text(6));
     EXPECT_EQ(notifier.balloons.size(), 1);
@@ -113,6 +116,7 @@ TEST_F(Compose, InputChecksStopBeforeAnythingIsSent)
         notifier.boxes.clear();
         compose(row.phone, row.text);
         form->poslatbClick();
+        settle();
         ASSERT_EQ(notifier.boxes.size(), 1) << row.phone;
         EXPECT_EQ(notifier.boxes[0].text, dm.text(row.entry));
         EXPECT_EQ(notifier.boxes[0].icon, BoxIcon::Error);
@@ -137,6 +141,7 @@ TEST_F(Compose, BulkSendStoppedDuringTheThirdEntry)
     stopper.start(0);
     form->show();
     form->poslatbClick();
+    settle();
     stopper.stop();
 
     EXPECT_EQ(recipientsSent(), (std::vector<std::string>{"777000001", "777000002", "777000003"}));
@@ -155,6 +160,7 @@ TEST_F(Compose, UncheckedEntryIsSkippedSilentlyAndAFailedEntryKeepsItsMark)
     bulkList({"777000001", "777000002", "12345678x9", "777000004"}, {1});
     compose("777000009", "Akce");
     form->poslatbClick();
+    settle();
     EXPECT_EQ(recipientsSent(), (std::vector<std::string>{"777000009", "777000001", "777000004"}));
     EXPECT_EQ(checks(), (QList<bool>{false, false, true, false}));
     // The invalid entry: the send's own format box, then the entry's warning.
@@ -171,10 +177,12 @@ TEST_F(Compose, EndsTheProgramOnlyAfterAFullySuccessfulSend)
     compose("777123456", "Hotovo");
     test::formSim().injectFault("send", {.kind = "status", .id = "402", .message = "Kredit"});
     form->poslatbClick();
+    settle();
     EXPECT_EQ(quits, 0);
     EXPECT_EQ(child<QLineEdit>("phonele")->text(), "777123456");
 
     form->poslatbClick();
+    settle();
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(outgoingRows(), 1);
 }
@@ -195,6 +203,7 @@ TEST_F(Compose, SecondPressDuringABulkSendSendsNothingTwice)
     });
     presser.start(0);
     form->poslatbClick();
+    settle();
     presser.stop();
     EXPECT_GT(presses, 0);
     EXPECT_EQ(test::formSim().sentMessages().size(), 4u);
@@ -209,6 +218,7 @@ TEST_F(Compose, ErrorEscapingTheSendRestoresTheWindow)
     // A status reply that is no XML escapes the send.
     test::formSim().injectFault("send", {.kind = "body", .body = "<status><id>402</id>"});
     form->poslatbClick();
+    settle();
     ASSERT_EQ(notifier.boxes.size(), 1);
     EXPECT_EQ(notifier.boxes[0].icon, BoxIcon::Error);
     EXPECT_TRUE(form->backgroundwork());
@@ -229,6 +239,7 @@ TEST_F(Compose, RecountFollowsTheAccountAndTheList)
     test::formSim().setCredit("100");
     test::formSim().setPrices("1.21", "1.5", "2");
     form->aktkreditsbClick();
+    settle();
     // Labels show the account; the recount never reads them back.
     child<ValueLabel>("pricevl")->setValue("nonsense");
     form->smsmemoKeyUp();
@@ -301,6 +312,7 @@ TEST_F(Compose, NameAndNumberAreCompletedFromTheHistory)
     start("vymazatpolechb=1\r\nnabizetprijemcechb=1\r\n");
     compose("777123456", "Hotovo", "Jan Novák");
     form->poslatbClick();
+    settle();
     ASSERT_EQ(outgoingRows(), 1);
 
     compose("111222333", "", "Jan Novák");
@@ -357,6 +369,7 @@ TEST_F(Compose, WindowServesItsEventsDuringASlowSendAndTakesTheStop)
     stopper.start(50);
     form->show();
     form->poslatbClick();
+    settle();
     ticker.stop();
 
     EXPECT_GT(ticks, 50);  // about 600 over two exchanges of 3 s
@@ -386,6 +399,7 @@ TEST_F(Compose, ALanguageSwitchDuringABulkSendChangesNoOutcome)
     switcher.start(10);
     form->show();
     form->poslatbClick();
+    settle();
 
     EXPECT_EQ(dm.currentLanguage(), "English");
     EXPECT_EQ(recipientsSent(), (std::vector<std::string>{"777000000", "777000001", "777000002",
@@ -413,6 +427,7 @@ TEST_F(Compose, ClosingDuringABulkSendStopsAfterTheMessageInFlight)
     closer.start(20);
     form->show();
     form->poslatbClick();
+    settle();
 
     EXPECT_EQ(quits + exits, 1);
     // The message in flight at the close was completed and stored; no further one was sent.
@@ -420,6 +435,25 @@ TEST_F(Compose, ClosingDuringABulkSendStopsAfterTheMessageInFlight)
     expectOneRowPerSentMessage(form->history().database());
     EXPECT_EQ(notifier.boxes.size(), boxesAtClose);
     EXPECT_FALSE(form->backgroundwork());
+}
+
+// The settings are written once the message in flight has ended: the fields its success cleared
+// do not come back at the next start, so the clerk is not invited to send it again.
+TEST_F(Compose, ClosingDuringASendKeepsNoFieldsTheSendCleared)
+{
+    start("vymazatpolechb=1\r\n");
+    compose("777000000", "Akce", "Jan");
+    test::formSim().injectFault("send", {.kind = "delay", .delayMs = 100});
+    QTimer::singleShot(20, form.get(), [this] { form->close(); });
+    form->show();
+    form->poslatbClick();
+    settle();
+
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(outgoingRows(), 1);
+    const QString settings = scrambletext(decodeUtf8(folder.read("zuvelo")), kScrambleKey, false);
+    EXPECT_TRUE(settings.contains("phonele=\r\n")) << settings.toStdString();
+    EXPECT_TRUE(settings.contains("smsmemo=\r\n")) << settings.toStdString();
 }
 
 TEST_F(Compose, ShutdownEndsAroundAnExchangeThatHangs)
@@ -430,6 +464,7 @@ TEST_F(Compose, ShutdownEndsAroundAnExchangeThatHangs)
     QTimer::singleShot(200, form.get(), [this] { form->close(); });
     form->show();
     form->poslatbClick();
+    settle();
     // The grace ran out with the exchange still hanging: the process is ended around it.
     EXPECT_EQ(exits, 1);
     EXPECT_EQ(quits, 0);
@@ -453,6 +488,7 @@ TEST_F(Compose, AcceptedMessageTheHistoryCannotTakeIsKeptAndWrittenAtTheNextStar
         ASSERT_TRUE(lock.exec("BEGIN IMMEDIATE"));
     });
     form->poslatbClick();
+    settle();
     QSqlQuery(locker).exec("ROLLBACK");
     locker.close();
     locker = QSqlDatabase();
@@ -479,6 +515,7 @@ TEST_F(Compose, NoMessageLeavesWithoutARecordInTheJournal)
     start();
     compose("777123456", "Hotovo");
     form->poslatbClick();
+    settle();
     ASSERT_EQ(notifier.boxes.size(), 1);
     EXPECT_EQ(notifier.boxes[0].icon, BoxIcon::Error);
     EXPECT_TRUE(notifier.boxes[0].text.startsWith(dm.text(75) + ' '));
@@ -512,9 +549,11 @@ TEST_F(Compose, HostTextWithALineBreakIsSentAndStoredWithCrLf)
                       QStringLiteral("Jan")};
     start();
     form->aktkreditsbClick();  // the price list, so that the recount counts
+    settle();
     form->smsmemoKeyUp();
     EXPECT_EQ(child<ValueLabel>("pocetznakuvl")->value(), "30");
     form->poslatbClick();
+    settle();
     ASSERT_EQ(test::formSim().sentMessages().size(), 1u);
     EXPECT_NE(test::formSim().sentMessages()[0].body.find("Dobrý den,\r\nzakázka je hotová."),
               std::string::npos);

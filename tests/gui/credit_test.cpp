@@ -55,6 +55,7 @@ TEST_F(Credit, ButtonShowsCreditAndPricesWithTheRegionalSeparator)
     sim().setPrices("1.21", "1.5", "2");
     start(false);
     form->aktkreditsbClick();
+    settle();
     EXPECT_EQ(labels(), QStringList({"152,5", "1,21", "1,5", "2"}));
     EXPECT_EQ(notifier.panels[0], dm.text(53));
     EXPECT_TRUE(notifier.boxes.isEmpty());
@@ -66,6 +67,7 @@ TEST_F(Credit, StatusReplyGivesMinusTwoAndTheGatewayTextWithoutPrefixOrCodeBox)
     sim().injectFault("credit", {.kind = "status", .id = "401", .message = "Spatne heslo"});
     start(false);
     form->aktkreditsbClick();
+    settle();
     EXPECT_EQ(labels(), QStringList({"-2", "0", "0", "0"}));
     EXPECT_EQ(notifier.panels[0], "Spatne heslo");
     EXPECT_TRUE(notifier.boxes.isEmpty());
@@ -75,6 +77,7 @@ TEST_F(Credit, OfflineButtonWarnsThenShowsZeros)
 {
     start(false, false);
     form->aktkreditsbClick();
+    settle();
     ASSERT_EQ(notifier.boxes.size(), 1);
     EXPECT_EQ(notifier.boxes[0].text, dm.text(5));
     EXPECT_EQ(labels(), QStringList({"0", "0", "0", "0"}));
@@ -87,6 +90,7 @@ TEST_F(Credit, UnreadableReplyShowsTheErrorAndChangesNothing)
     start(false);
     child<ValueLabel>("creditvl")->setValue("77");
     form->aktkreditsbClick();
+    settle();
     ASSERT_EQ(notifier.boxes.size(), 1);
     EXPECT_EQ(notifier.boxes[0].icon, BoxIcon::Error);
     EXPECT_EQ(child<ValueLabel>("creditvl")->value(), "77");

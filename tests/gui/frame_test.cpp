@@ -152,6 +152,7 @@ TEST_F(Frame, FirstStartTakesEveryDefaultAndCloseWritesTheSettingsFile)
     EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(child<QWidget>("sqlts"))));
 
     form->FormClose();
+    settle();
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(exits, 0);
     EXPECT_FALSE(form->isVisible());
@@ -184,6 +185,7 @@ TEST_F(Frame, SettingsSurviveARestartAndUnknownKeysStay)
     child<QPlainTextEdit>("smsmemo")->setPlainText("first line\nsecond line");
     child<QLineEdit>("heslole")->setText("xyz");
     form->FormClose();
+    settle();
 
     const QString text = decodedSettings(folder);
     EXPECT_TRUE(text.contains("[vlastni]\r\ncokoliv=42\r\n"));
@@ -211,6 +213,7 @@ TEST_F(Frame, BrokenSettingsFilesStartWithDefaults)
         EXPECT_EQ(form->FormCreate(), TForm1::Outcome::Run);
         EXPECT_TRUE(child<QCheckBox>("vymazatpolechb")->isChecked());
         form->FormClose();
+        settle();
     }
 }
 
@@ -222,6 +225,7 @@ TEST_F(Frame, UnwritableSettingsFileShowsTheFailureAndStillEnds)
     // A folder in the file's place cannot be replaced, even by root.
     ASSERT_TRUE(QDir(folder.path()).mkdir("zuvelo"));
     form->FormClose();
+    settle();
     ASSERT_EQ(notifier.boxes.size(), 1);
     EXPECT_EQ(notifier.boxes[0].caption, "chyba");
     EXPECT_TRUE(notifier.boxes[0].text.contains("zuvelo"));
@@ -337,6 +341,7 @@ TEST_F(WorkerAtShutdown, StillRunningAfterTheGraceIsCutOff)
     startWorker(ThreadSlots::Delivery);
     QTimer::singleShot(0, form.get(), [this] { EXPECT_FALSE(form->isVisible()); });
     form->FormClose();
+    settle();
     EXPECT_EQ(exits, 1);
     EXPECT_EQ(quits, 0);
     EXPECT_TRUE(folder.exists("zuvelo"));  // written before the wait
@@ -352,6 +357,7 @@ TEST_F(WorkerAtShutdown, FinishingWithinTheGraceEndsNormally)
     startWorker(ThreadSlots::Incoming);
     QTimer::singleShot(30, [this] { gate.release(); });
     form->FormClose();
+    settle();
     EXPECT_EQ(exits, 0);
     EXPECT_EQ(quits, 1);
 }
@@ -378,6 +384,7 @@ TEST_F(Frame, LanguageSwitchTranslatesCaptionsAndBoxesButNotTaggedLabels)
     EXPECT_EQ(child<QLabel>("adroprogramul")->text(), web);
 
     form->FormClose();
+    settle();
     EXPECT_TRUE(decodedSettings(folder).contains("lng=English\r\n"));
 
     makeForm();

@@ -309,6 +309,7 @@ TEST_F(RecipientFiles, ClosingDuringALoadEndsTheProgramAndDropsTheList)
     trigger("nastseznampjemc1");
     ASSERT_TRUE(files().loading());
     form->close();
+    settle();
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(exits, 0);
     waitForLoad();

@@ -72,6 +72,7 @@ TEST_F(Soak, EveryMessageHasExactlyOneRow)
     });
     user.start(5);
     form->poslatbClick();
+    settle();
 
     // Then until every report is final and every message stored, two minutes at most.
     QElapsedTimer deadline;

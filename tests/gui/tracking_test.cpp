@@ -168,6 +168,7 @@ TEST_F(Tracking, SentMessageTurnsDeliveredAndIsConfirmed)
     child<QLineEdit>("phonele")->setText("777123456");
     child<QPlainTextEdit>("smsmemo")->setPlainText("Hotovo");
     form->poslatbClick();
+    settle();
     const std::string id = test::formSim().sentMessages().at(0).id;
     EXPECT_EQ(statusOf(QString::fromStdString(id)), 1000);
     // The grid shows the new row at once, white while it is not verified.
@@ -228,6 +229,7 @@ TEST_F(Tracking, WaitingMessagesArriveOneARunInTheGatewaysOrder)
     child<QLineEdit>("phonele")->setText("777123456");
     child<QPlainTextEdit>("smsmemo")->setPlainText("Hotovo");
     form->poslatbClick();
+    settle();
     const std::string sentId = test::formSim().sentMessages().at(0).id;
     test::formSim().enqueueIncoming("první", {{"sender", "+420777000001"}});
     test::formSim().enqueueAnswer(sentId, "Díky, přijdu");
@@ -292,6 +294,7 @@ TEST_F(Tracking, ShutdownDuringRunsEndsWithinTheGrace)
     test::formSim().injectFault("any", {.kind = "delay", .times = 0, .delayMs = 100});
     serveUntil([&] { return form->threadSlots().anyRunning(); });
     form->FormClose();
+    settle();
     EXPECT_EQ(exits + quits, 1);
 }
 
@@ -345,6 +348,7 @@ TEST_F(Tracking, OnDemandCheckWithAFailedCountStoresNothingAndShowsTheResult)
         ASSERT_TRUE(query.exec("alter table incoming rename to incoming_old"));
     }
     form->incomingaExecute();
+    settle();
     ASSERT_EQ(notifier.boxes.size(), 1);
     EXPECT_EQ(notifier.boxes[0].icon, BoxIcon::Information);
     EXPECT_EQ(notifier.boxes[0].text, dm.text(52));

@@ -132,6 +132,7 @@ TEST_P(UpdateCheck, ShowsTheAnswer)
     }
     start({}, c.online);
     form->overeniverzeaExecute();
+    settle();
 
     const auto& box = onlyBox();
     EXPECT_EQ(box.caption, QString::fromUtf8(c.caption));
@@ -175,6 +176,7 @@ TEST_F(Update, OfflineTextIsExactlyTheCatalogueAndADash)
 {
     start({}, false);
     form->overeniverzeaExecute();
+    settle();
     EXPECT_EQ(onlyBox().text, "Aktualizaci se nepodařilo ověřit. - ");
 }
 
@@ -189,6 +191,7 @@ TEST_F(Update, YesDownloadsEverythingStartsTheSecondCopyAndCloses)
     start();
     dialogs.answerNext(true);
     form->overeniverzeaExecute();
+    settle();
 
     ASSERT_EQ(notifier.boxes.size(), 1) << notifier.boxes.back().text.toStdString();
     EXPECT_EQ(notifier.boxes[0].caption, "otázka");
@@ -241,6 +244,7 @@ TEST_P(UpdateInstallFailure, ShowsTheErrorKeepsRunningAndStartsNothing)
     child<QProgressBar>("pb1")->setValue(child<QProgressBar>("pb1")->maximum() / 2);
     dialogs.answerNext(true);
     form->overeniverzeaExecute();
+    settle();
 
     ASSERT_EQ(notifier.boxes.size(), 2);
     EXPECT_EQ(notifier.boxes[1].caption, "chyba");
@@ -336,6 +340,7 @@ TEST_P(UpdateRefusedName, StopsTheInstallBeforeAnyDownload)
     const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden);
     dialogs.answerNext(true);
     form->overeniverzeaExecute();
+    settle();
 
     ASSERT_EQ(notifier.boxes.size(), 2);
     EXPECT_EQ(notifier.boxes[1].caption, "chyba");
@@ -379,6 +384,7 @@ TEST_F(Update, ADownloadLongerThanTheTotalLimitThatNeverStallsCompletes)
     start();
     dialogs.answerNext(true);
     form->overeniverzeaExecute();
+    settle();
 
     ASSERT_EQ(notifier.boxes.size(), 1) << notifier.boxes.back().text.toStdString();
     EXPECT_EQ(folder.read("zuveloa"), kNewProgram);
@@ -407,6 +413,7 @@ TEST_P(UpdateInstallSuccess, InstallsAndStartsTheNewProgram)
     start();
     dialogs.answerNext(true);
     form->overeniverzeaExecute();
+    settle();
 
     ASSERT_EQ(notifier.boxes.size(), 1) << notifier.boxes.back().text.toStdString();
     EXPECT_EQ(folder.read("zuveloa"), kNewProgram);
@@ -465,6 +472,7 @@ TEST_F(Update, AStalledDownloadFailsWhileTheWindowServesItsEventsAndLeavesTheBar
         loop.quit();
     });
     loop.exec();
+    settle();
     observer.stop();
 
     ASSERT_EQ(notifier.boxes.size(), 2);
@@ -489,6 +497,7 @@ TEST_F(Update, NoInstallsNothing)
     start();
     dialogs.answerNext(false);
     form->overeniverzeaExecute();
+    settle();
     EXPECT_FALSE(folder.exists("zuvelo.bak"));
     EXPECT_FALSE(folder.exists("zuveloa"));
     EXPECT_TRUE(form->backgroundwork());
@@ -506,6 +515,7 @@ TEST_F(Update, ASystemWideInstallTellsOfTheVersionButLeavesItToThePackageManager
     offer("9.99.99.99", "data.bin");
     start();
     form->overeniverzeaExecute();
+    settle();
 
     const auto& box = onlyBox();
     EXPECT_EQ(box.caption, "informace");
@@ -642,7 +652,11 @@ TEST_F(SecondRun, AFailedCopyShowsItsTextAndLeavesTheProgramAsItWas)
 class Dump : public SimFormFixture
 {
 protected:
-    void dump() { child<QAbstractButton>("Button2")->click(); }
+    void dump()
+    {
+        child<QAbstractButton>("Button2")->click();
+        settle();
+    }
 };
 
 TEST_F(Dump, TwoUsesAppendTwoDecodedEntriesAndNothingElse)

@@ -1,8 +1,10 @@
 #include "app/context/WindowContext.h"
 
+#include "store/DatabaseConnection.h"
 #include "store/HistoryDatabase.h"
 #include "store/JournalRecovery.h"
 #include "util/Dm.h"
+#include "util/Error.h"
 #include "util/ExecutableNames.h"
 #include "util/ProgramFiles.h"
 #include "util/ProgramFolder.h"
@@ -11,6 +13,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
+#include <QScopeGuard>
 
 namespace zuvelo {
 
@@ -22,8 +26,15 @@ WindowContext::WindowContext(Dialogs& dialogs, ThreadSlots& threads, HistoryData
       m_clock(clock),
       m_credentials(std::move(credentials)),
       m_notifier(dialogs, [this] { return m_closing; }),
-      m_journal(zuvelo::programFolder() + kSendJournal)
+      m_journal(zuvelo::programFolder() + kSendJournal),
+      m_boxHome(std::make_unique<QObject>()),
+      m_forwarded(m_notifier, m_boxHome.get())
 {}
+
+WindowContext::~WindowContext()
+{
+    m_boxHome.reset();
+}
 
 int WindowContext::flushJournal()
 {
@@ -39,12 +50,38 @@ int WindowContext::flushJournal()
 
 GatewayClient WindowContext::gateway(bool interactive)
 {
-    GatewayClient client(m_gatewayConfig, m_credentials(), interactive ? &m_notifier : nullptr,
+    return GatewayClient(m_gatewayConfig, m_credentials(), interactive ? &m_forwarded : nullptr,
                          m_clock);
-    if (interactive) {
-        client.setRunner(&m_exchange);
-    }
-    return client;
+}
+
+WindowContext::DatabaseOpener WindowContext::jobDatabase() const
+{
+    return [constr = m_effectiveconstr, mssql = m_mssql] {
+        return DatabaseConnection::forWorker(constr, mssql);
+    };
+}
+
+void WindowContext::runInteractive(QObject* receiver, std::function<void()> job, JobEnd done)
+{
+    ++m_busy;
+    m_jobs.start(std::move(job), [this, guard = QPointer<QObject>(receiver),
+                                  done = std::move(done)](std::exception_ptr thrown) {
+        const auto release = qScopeGuard([this] { --m_busy; });
+        if (guard.isNull()) {
+            return;
+        }
+        std::optional<QString> error;
+        if (thrown) {
+            try {
+                std::rethrow_exception(thrown);
+            } catch (const std::exception& e) {
+                error = QString::fromUtf8(e.what());
+            } catch (...) {
+                error = QStringLiteral("Unknown error.");
+            }
+        }
+        done(error);
+    });
 }
 
 QSqlDatabase WindowContext::database() const

@@ -1,19 +1,23 @@
 #pragma once
 
 #include "app/context/ClosingNotifier.h"
-#include "gateway/BackgroundExchange.h"
 #include "gateway/GatewayClient.h"
 #include "gateway/GatewayConfig.h"
 #include "gateway/GatewayCredentials.h"
 #include "store/SendJournal.h"
+#include "util/BackgroundJobs.h"
+#include "util/ForwardingNotifier.h"
 
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace zuvelo {
 
 class Clock;
+class DatabaseConnection;
 class Dialogs;
 class HistoryDatabase;
 class ThreadSlots;
@@ -29,6 +33,9 @@ public:
 
     WindowContext(Dialogs& dialogs, ThreadSlots& threads, HistoryDatabase& history,
                   const Clock& clock, CredentialsSource credentials);
+    ~WindowContext();
+    WindowContext(const WindowContext&) = delete;
+    WindowContext& operator=(const WindowContext&) = delete;
 
     // Gates the timers and the credit worker; cleared while a send runs and at shutdown.
     bool backgroundwork() const { return m_backgroundwork; }
@@ -37,28 +44,33 @@ public:
     bool closing() const { return m_closing; }
     void setClosing() { m_closing = true; }
 
-    // An interactive client shows boxes and writes the exchange log, and runs its exchanges
-    // off the UI thread; a silent one, for workers, does neither.
+    // An interactive client shows boxes (on the UI thread, also when it runs in a job) and
+    // writes the exchange log; a silent one, for workers, does neither.
     GatewayClient gateway(bool interactive);
-    // An interactive exchange is under way; the shutdown waits for it as for a worker.
-    bool exchangeRunning() const { return m_exchange.running(); }
-    // Runs the window's exchanges off the UI thread (also the update's).
-    ExchangeRunner& exchangeRunner() { return m_exchange; }
+    // The window's blocking work (its exchanges, the update's downloads, a send's history
+    // write) runs as jobs; the shutdown waits for them as for a worker.
+    BackgroundJobs& jobs() { return m_jobs; }
+    bool jobsRunning() const { return m_jobs.running(); }
 
-    // One interactive gateway action at a time: while one runs (its exchange keeps the window
+    // One interactive gateway action at a time: while one runs (its jobs leave the window
     // serving events), the others are ignored. The action holds a Busy for its whole length.
     class Busy final
     {
     public:
-        explicit Busy(WindowContext& context) : m_context(context) { m_context.m_busy = true; }
-        ~Busy() { m_context.m_busy = false; }
+        explicit Busy(WindowContext& context) : m_context(context) { ++m_context.m_busy; }
+        ~Busy() { --m_context.m_busy; }
         Busy(const Busy&) = delete;
         Busy& operator=(const Busy&) = delete;
 
     private:
         WindowContext& m_context;
     };
-    bool busy() const { return m_busy; }
+    // Runs job off the UI thread as the window's interactive action, busy until done has run on
+    // the UI thread with the text of what the job threw, if anything. done is dropped when
+    // receiver is gone.
+    using JobEnd = std::function<void(const std::optional<QString>& error)>;
+    void runInteractive(QObject* receiver, std::function<void()> job, JobEnd done);
+    bool busy() const { return m_busy > 0; }
     void setGatewayConfig(GatewayConfig config) { m_gatewayConfig = std::move(config); }
 
     HistoryDatabase& history() const { return m_history; }
@@ -66,10 +78,14 @@ public:
     QSqlDatabase database() const;
     // The connection string a worker opens its own connection with.
     QString effectiveconstr() const { return m_effectiveconstr; }
-    void setEffectiveconstr(QString effectiveconstr)
+    void setEffectiveconstr(QString effectiveconstr, bool mssql)
     {
         m_effectiveconstr = std::move(effectiveconstr);
+        m_mssql = mssql;
     }
+    // Opens a job's own connection to the history, on the job's thread; throws Error.
+    using DatabaseOpener = std::function<std::unique_ptr<DatabaseConnection>()>;
+    DatabaseOpener jobDatabase() const;
 
     // Every modal; the components' boxes go through notifier(), which is silent once the
     // window closes.
@@ -99,12 +115,17 @@ private:
     CredentialsSource m_credentials;
     GatewayConfig m_gatewayConfig;
     QString m_effectiveconstr;
+    bool m_mssql = false;
     bool m_backgroundwork = false;
     bool m_closing = false;
-    bool m_busy = false;
+    int m_busy = 0;
     ClosingNotifier m_notifier;
-    BackgroundExchange m_exchange;
     SendJournal m_journal;
+    // Where the jobs' boxes are shown. It goes first, so that no job waits for a box while the
+    // jobs are waited for.
+    std::unique_ptr<QObject> m_boxHome;
+    ForwardingNotifier m_forwarded;  // what jobs show, through m_notifier
+    BackgroundJobs m_jobs;           // last: its jobs end before what they use goes
 };
 
 }  // namespace zuvelo

@@ -3,6 +3,7 @@
 #include "app/context/WindowContext.h"
 #include "gateway/SendRequest.h"
 #include "messaging/PriceEstimate.h"
+#include "messaging/ui/BulkSend.h"
 #include "recipients/RecipientItem.h"
 #include "recipients/ui/RecipientList.h"
 #include "store/HistoryTables.h"
@@ -103,6 +104,8 @@ ComposeTab::ComposeTab(WindowContext& context, const ComposeControls& controls,
     m_ui.text->installEventFilter(this);
     m_ui.phone->installEventFilter(this);
 }
+
+ComposeTab::~ComposeTab() = default;
 
 bool ComposeTab::eventFilter(QObject* watched, QEvent* event)
 {
@@ -295,14 +298,6 @@ void ComposeTab::showLabels(const std::optional<QString>& credit,
     }
 }
 
-SendOutcome ComposeTab::sendOne(const QString& name, const QString& phone, const QString& text)
-{
-    SendOutcome outcome = sendsms(m_context.gateway(true), m_context.database(), name, phone, text,
-                                  &m_context.journal());
-    showLabels(outcome.credit, outcome.price);
-    return outcome;
-}
-
 void ComposeTab::poslatbClick()
 {
     if (m_sending || m_context.busy() || m_progress.lent()) {
@@ -327,52 +322,38 @@ void ComposeTab::poslatbClick()
     if (!bar) {
         return;  // the bar is driven by another task
     }
-    SendScope scope(*this, std::move(*bar));
+    m_scope = std::make_unique<SendScope>(*this, std::move(*bar));
     // Messages an earlier send could not store; what this press leaves is retried later.
-    const bool leftOver = !m_context.journal().records().empty();
-    int successes = 0;
-    int failures = 0;
-    QString result;  // the last message's, for the status bar and the balloon
-    try {
-        // The typed number, also in bulk mode.
-        SendOutcome outcome =
-            sendOne(m_ui.name->currentText(), trimControls(m_ui.phone->text()), messageText());
-        (outcome.accepted() ? successes : failures)++;
-        result = outcome.result;
-        // Then the checked entries.
-        // Closing the window stops the send after the message in flight, like the stop button.
-        const auto goOn = [this] { return !m_stopsending && !m_context.closing(); };
-        if (m_recipients.seznamcount() > 0 && m_ui.bulk->isChecked() && goOn()) {
-            m_ui.stop->show();
-            scope.bar().setMaximum(m_recipients.seznamcount());
-            const int entries = m_recipients.count();
-            for (int i = 0; i < entries && goOn(); ++i) {
-                if (i < m_recipients.count() && m_recipients.isChecked(i)) {
-                    const QString item = m_recipients.itemText(i);
-                    outcome = sendOne(extractname(item), extractphone(item), messageText());
-                    result = outcome.result;
-                    if (outcome.accepted()) {
-                        m_recipients.setChecked(i, false);
-                        ++successes;
-                    } else {
-                        m_context.notifier().message(dmText(Txt::WarningCaption),
-                                                     item + QStringLiteral(": ") + result,
-                                                     BoxIcon::Warning);
-                        ++failures;
-                    }
-                }
-                QCoreApplication::processEvents();
-                scope.bar().setValue(i);
-            }
-        }
-    } catch (const std::exception& error) {
-        // The send ends here; what it changed on the screen is put back first.
-        scope.end();
-        reportError(QString::fromUtf8(error.what()));
+    m_leftOver = !m_context.journal().records().empty();
+    BulkSend::Sources sources;
+    sources.text = [this] { return messageText(); };
+    sources.bulk = [this] { return m_ui.bulk->isChecked(); };
+    m_run = std::make_unique<BulkSend>(m_context, m_recipients, std::move(sources));
+    connect(m_run.get(), &BulkSend::messageEnded, this,
+            [this](const SendOutcome& outcome) { showLabels(outcome.credit, outcome.price); });
+    connect(m_run.get(), &BulkSend::entriesStarted, this, [this](int count) {
+        m_ui.stop->show();
+        m_scope->bar().setMaximum(count);
+    });
+    connect(m_run.get(), &BulkSend::entryPassed, this,
+            [this](int index) { m_scope->bar().setValue(index); });
+    connect(m_run.get(), &BulkSend::finished, this, &ComposeTab::sendFinished);
+    m_run->start(m_ui.name->currentText(), trimControls(m_ui.phone->text()));
+}
+
+void ComposeTab::sendFinished()
+{
+    // Ended in the middle of one of its own signals: it goes once that has returned.
+    BulkSend* run = m_run.release();
+    run->deleteLater();
+    // What the send changed on the screen is put back first.
+    m_scope.reset();
+    if (run->error()) {
+        reportError(*run->error());
+        emit sendEnded();
         return;
     }
-    scope.end();
-    if (failures == 0 && successes > 0) {
+    if (run->failures() == 0 && run->successes() > 0) {
         if (m_ui.quitAfter->isChecked()) {
             emit closeWanted();
         }
@@ -381,16 +362,17 @@ void ComposeTab::poslatbClick()
             m_ui.name->setEditText(QString());
             m_ui.text->clear();
         }
-        if (leftOver) {
+        if (m_leftOver) {
             m_context.flushJournal();
         }
         emit outgoingChanged();
     }
-    m_context.notifier().statusText(0, result);
+    m_context.notifier().statusText(0, run->result());
     if (!m_ui.noTrayHints->isChecked()) {
-        m_context.notifier().balloon(QCoreApplication::applicationName(), result);
+        m_context.notifier().balloon(QCoreApplication::applicationName(), run->result());
     }
     aktualizujpreceny();
+    emit sendEnded();
 }
 
 void ComposeTab::prefill(const std::optional<QString>& phone, const std::optional<QString>& name,
@@ -421,6 +403,9 @@ QString ComposeTab::typedName() const
 void ComposeTab::prerusitbClick()
 {
     m_stopsending = true;
+    if (m_run) {
+        m_run->stop();
+    }
     m_ui.stop->hide();
 }
 

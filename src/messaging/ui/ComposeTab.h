@@ -4,6 +4,7 @@
 #include "messaging/PriceEstimate.h"
 
 #include <QObject>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -18,6 +19,7 @@ class QWidget;
 
 namespace zuvelo {
 
+class BulkSend;
 class ProgressOwner;
 class RecipientList;
 class ValueLabel;
@@ -56,6 +58,7 @@ public:
     // progress: the bar a bulk send takes for its length.
     ComposeTab(WindowContext& context, const ComposeControls& controls, RecipientList& recipients,
                ProgressOwner& progress, QObject* parent = nullptr);
+    ~ComposeTab() override;
 
     RecipientList& recipients() { return m_recipients; }
     bool sending() const { return m_sending; }
@@ -88,6 +91,8 @@ signals:
     void creditReported(const QString& credit);
     // A fully successful send with the option to end the program.
     void closeWanted();
+    // A send has ended and the tab takes input again.
+    void sendEnded();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -95,8 +100,7 @@ protected:
 private:
     class SendScope;
 
-    // One message through the gateway, its credit and price shown.
-    SendOutcome sendOne(const QString& name, const QString& phone, const QString& text);
+    void sendFinished();
     void setInputsEnabled(bool enabled);
     void showLabels(const std::optional<QString>& credit, const std::optional<QString>& price);
     void reportError(const QString& text);
@@ -111,6 +115,10 @@ private:
     ProgressOwner& m_progress;
     bool m_sending = false;
     bool m_stopsending = false;
+    // The send under way and what it changed on the screen.
+    std::unique_ptr<SendScope> m_scope;
+    std::unique_ptr<BulkSend> m_run;
+    bool m_leftOver = false;
     // The checked entries' classes, kept while the list does not change.
     Account m_account;
     CheckedClasses m_checked;

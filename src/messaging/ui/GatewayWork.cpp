@@ -30,6 +30,7 @@
 #include <QSqlRecord>
 #include <QTableView>
 #include <QTimer>
+#include <memory>
 
 namespace zuvelo {
 namespace {
@@ -156,18 +157,20 @@ void GatewayWork::aktkreditsbClick()
     if (m_context.busy()) {
         return;
     }
-    const WindowContext::Busy busy(m_context);
-    Tinfo info;
-    try {
-        info = getcredit(m_context.gateway(true));
-    } catch (const std::exception& error) {
-        errorBox(QString::fromUtf8(error.what()));  // an unreadable reply changes nothing
-        return;
-    }
-    showCredit(info);
-    m_context.notifier().statusText(
-        0, info.statusmessage.isEmpty() ? dmText(Txt::CreditUpdated) : info.statusmessage);
-    emit creditChanged();
+    auto info = std::make_shared<Tinfo>();
+    m_context.runInteractive(
+        this, [info, client = m_context.gateway(true)] { *info = getcredit(client); },
+        [this, info](const std::optional<QString>& error) {
+            if (error) {
+                errorBox(*error);  // an unreadable reply changes nothing
+                return;
+            }
+            showCredit(*info);
+            m_context.notifier().statusText(0, info->statusmessage.isEmpty()
+                                                   ? dmText(Txt::CreditUpdated)
+                                                   : info->statusmessage);
+            emit creditChanged();
+        });
 }
 
 // ---- tracking ---------------------------------------------------------------------------
@@ -248,7 +251,6 @@ void GatewayWork::deliveryreportaExecute()
     if (m_context.busy()) {
         return;
     }
-    const WindowContext::Busy busy(m_context);
     StandingQuery* query = m_context.history().outgoingq();
     if (query == nullptr || query->model() == nullptr || query->model()->rowCount() == 0) {
         return;
@@ -261,17 +263,22 @@ void GatewayWork::deliveryreportaExecute()
     const int row = std::max(0, m_ui.outgoingGrid->currentIndex().row());
     const QString messageid =
         query->model()->record(row).value(QStringLiteral("messageid")).toString();
-    tdelivery result;
-    try {
-        result = getdeliveryreport(m_context.gateway(true), m_context.history().database(),
-                                   messageid, true);
-    } catch (const std::exception& error) {
-        errorBox(QString::fromUtf8(error.what()));
-        return;
-    }
-    emit outgoingChanged();
-    m_context.notifier().message(dmText(Txt::InformationCaption), result.statusmessage,
-                                 BoxIcon::Information);
+    auto result = std::make_shared<tdelivery>();
+    m_context.runInteractive(
+        this,
+        [result, messageid, client = m_context.gateway(true), database = m_context.jobDatabase()] {
+            const auto connection = database();
+            *result = getdeliveryreport(client, connection->database(), messageid, true);
+        },
+        [this, result](const std::optional<QString>& error) {
+            if (error) {
+                errorBox(*error);
+                return;
+            }
+            emit outgoingChanged();
+            m_context.notifier().message(dmText(Txt::InformationCaption), result->statusmessage,
+                                         BoxIcon::Information);
+        });
 }
 
 void GatewayWork::incomingaExecute()
@@ -279,33 +286,42 @@ void GatewayWork::incomingaExecute()
     if (m_context.busy()) {
         return;
     }
-    const WindowContext::Busy busy(m_context);
-    const GatewayClient client = m_context.gateway(true);
-    Tincoming r;
-    try {
-        r = getincoming(client, false);
-    } catch (const std::exception& error) {
-        errorBox(QString::fromUtf8(error.what()));
-        return;
-    }
-    bool stored = true;
-    try {
-        storeincoming(m_context.history().database(), r);
-    } catch (const IncomingCountFailed&) {
-        // Whether it is stored is not known: nothing is stored and nothing confirmed, and the
-        // grid and the result are shown all the same.
-        stored = false;
-    } catch (const Error& error) {
-        // Not stored, so not confirmed either: the gateway keeps it for the next check.
-        errorBox(error.text());
-        return;
-    }
-    if (stored && r.toconfirm) {
-        confirmincoming(client, r);
-    }
-    emit incomingChanged();
-    m_context.notifier().message(dmText(Txt::InformationCaption), r.statusmessage,
-                                 BoxIcon::Information);
+    struct Check
+    {
+        Tincoming incoming;
+        std::optional<QString> storeError;
+    };
+    auto check = std::make_shared<Check>();
+    m_context.runInteractive(
+        this,
+        [check, client = m_context.gateway(true), database = m_context.jobDatabase()] {
+            check->incoming = getincoming(client, false);
+            bool stored = true;
+            try {
+                const auto connection = database();
+                storeincoming(connection->database(), check->incoming);
+            } catch (const IncomingCountFailed&) {
+                // Whether it is stored is not known: nothing is stored and nothing confirmed,
+                // and the grid and the result are shown all the same.
+                stored = false;
+            } catch (const Error& error) {
+                // Not stored, so not confirmed either: the gateway keeps it for the next check.
+                check->storeError = error.text();
+                return;
+            }
+            if (stored && check->incoming.toconfirm) {
+                confirmincoming(client, check->incoming);
+            }
+        },
+        [this, check](const std::optional<QString>& error) {
+            if (error || check->storeError) {
+                errorBox(error ? *error : *check->storeError);
+                return;
+            }
+            emit incomingChanged();
+            m_context.notifier().message(dmText(Txt::InformationCaption),
+                                         check->incoming.statusmessage, BoxIcon::Information);
+        });
 }
 
 // ---- unconfirmed dump -------------------------------------------------------------------
@@ -315,16 +331,18 @@ void GatewayWork::jakekolivaExecute()
     if (m_context.busy() || m_context.closing()) {
         return;
     }
-    const WindowContext::Busy busy(m_context);
     const GatewayClient client = m_context.gateway(true);
     if (!client.connectivityStep()) {
         return;
     }
-    try {
-        dumpUnconfirmed(client, m_context.programFolder() + kDumpLog);
-    } catch (const std::exception& error) {
-        errorBox(QString::fromUtf8(error.what()));
-    }
+    m_context.runInteractive(
+        this,
+        [client, path = m_context.programFolder() + kDumpLog] { dumpUnconfirmed(client, path); },
+        [this](const std::optional<QString>& error) {
+            if (error) {
+                errorBox(*error);
+            }
+        });
 }
 
 }  // namespace zuvelo

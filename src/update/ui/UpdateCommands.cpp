@@ -25,7 +25,6 @@
 #include <memory>
 
 namespace zuvelo {
-namespace {
 
 // What the download's thread reports, read by the UI thread's timer: no call crosses threads.
 struct DownloadProgress
@@ -33,6 +32,8 @@ struct DownloadProgress
     std::atomic<qint64> total{0};
     std::atomic<qint64> received{0};
 };
+
+namespace {
 
 int clamped(qint64 bytes)
 {
@@ -119,36 +120,53 @@ QString UpdateCommands::offerText(const Tnovaverze& offer) const
 
 void UpdateCommands::overeniverzeaExecute()
 {
-    if (m_context.busy() || m_context.closing()) {
+    if (m_context.busy() || m_context.closing() || m_bar) {
         return;
     }
     std::optional<ProgressOwner::Lease> bar = m_progress.take();
     if (!bar) {
         return;  // the bar is driven by another task
     }
-    const WindowContext::Busy busy(m_context);
-    // The check and the download serve the window's events: no second check starts meanwhile.
+    m_bar.emplace(std::move(*bar));
+    // No second check starts while this one runs.
     m_ui.check->setEnabled(false);
     m_ui.checkButton->setEnabled(false);
-    const auto enable = qScopeGuard([this] {
-        m_ui.check->setEnabled(true);
-        m_ui.checkButton->setEnabled(true);
-    });
+    auto offer = std::make_shared<Tnovaverze>();
+    m_context.runInteractive(
+        this, [offer, config = m_config] { *offer = UpdateService(config).novaverze(); },
+        [this, offer](const std::optional<QString>&) { offered(*offer); });
+}
+
+void UpdateCommands::endCheck()
+{
+    if (m_repaint != nullptr) {
+        m_repaint->stop();
+    }
+    m_bar.reset();
+    m_download.reset();
+    m_ui.check->setEnabled(true);
+    m_ui.checkButton->setEnabled(true);
+}
+
+void UpdateCommands::offered(const Tnovaverze& offer)
+{
     Notifier& notifier = m_context.notifier();
-    const Tnovaverze offer = UpdateService(m_config, &m_context.exchangeRunner()).novaverze();
     if (offer.verzezuvelo.isEmpty()) {
+        endCheck();
         notifier.message(dmText(Txt::WarningCaption),
                          dmText(Txt::UpdateCheckFailed) + QStringLiteral(" - ") + offer.popis,
                          BoxIcon::Warning);
         return;
     }
     if (offer.verzezuvelo == ownVersion()) {
+        endCheck();
         notifier.message(dmText(Txt::InformationCaption), dmText(Txt::VersionCurrent),
                          BoxIcon::Information);
         return;
     }
     // A program the system's package manager installed is updated by it, not by itself.
     if (installedSystemWide(m_executablePath, m_context.programFolder())) {
+        endCheck();
         notifier.message(dmText(Txt::InformationCaption),
                          offerText(offer) + dmText(Txt::UpdateThroughPackages),
                          BoxIcon::Information);
@@ -156,45 +174,54 @@ void UpdateCommands::overeniverzeaExecute()
     }
     if (!notifier.question(dmText(Txt::QuestionCaption),
                            offerText(offer) + dmText(Txt::InstallUpdate))) {
+        endCheck();
         return;
     }
-    install(offer, std::move(*bar));
+    install(offer);
 }
 
-void UpdateCommands::install(const Tnovaverze& offer, ProgressOwner::Lease lease)
+void UpdateCommands::showDownload()
+{
+    if (!m_bar || !m_download) {
+        return;
+    }
+    const int maximum = qMax(1, clamped(m_download->total.load()));
+    m_bar->setMaximum(maximum);
+    m_bar->setValue(qMin(clamped(m_download->received.load()), maximum));
+}
+
+void UpdateCommands::install(const Tnovaverze& offer)
 {
     // No further polling in this run: the program is about to be replaced.
     m_context.setBackgroundwork(false);
-    std::optional<ProgressOwner::Lease> bar(std::move(lease));
-    auto progress = std::make_shared<DownloadProgress>();
-    const auto showProgress = [&bar, progress] {
-        const int maximum = qMax(1, clamped(progress->total.load()));
-        bar->setMaximum(maximum);
-        bar->setValue(qMin(clamped(progress->received.load()), maximum));
-        bar->repaint();
-    };
-    QTimer repaint;
-    connect(&repaint, &QTimer::timeout, this, showProgress);
-    repaint.start(50);
-    try {
-        installUpdate(UpdateService(m_config, &m_context.exchangeRunner()), offer, m_executablePath,
-                      [progress](qint64 total, qint64 received) {
-                          progress->total.store(total);
-                          progress->received.store(received);
-                      });
-    } catch (const std::exception& error) {
-        // No part-done bar beside the error, also while its box serves the window's events.
-        repaint.stop();
-        bar.reset();
-        m_context.notifier().message(dmText(Txt::ErrorCaption), QString::fromUtf8(error.what()),
-                                     BoxIcon::Error);
-        return;
+    m_download = std::make_shared<DownloadProgress>();
+    if (m_repaint == nullptr) {
+        m_repaint = new QTimer(this);
+        connect(m_repaint, &QTimer::timeout, this, &UpdateCommands::showDownload);
     }
-    showProgress();  // the last report, whenever the timer last ran
-    bar.reset();
-    launchfile(QFileInfo(m_executablePath).absoluteDir().filePath(kUpdateExecutable), QString(),
-               QString());
-    emit closeWanted();
+    m_repaint->start(50);
+    m_context.runInteractive(
+        this,
+        [offer, config = m_config, executable = m_executablePath, progress = m_download] {
+            installUpdate(UpdateService(config), offer, executable,
+                          [progress](qint64 total, qint64 received) {
+                              progress->total.store(total);
+                              progress->received.store(received);
+                          });
+        },
+        [this](const std::optional<QString>& error) {
+            if (error) {
+                // No part-done bar beside the error.
+                endCheck();
+                m_context.notifier().message(dmText(Txt::ErrorCaption), *error, BoxIcon::Error);
+                return;
+            }
+            showDownload();  // the last report, whenever the timer last ran
+            endCheck();
+            launchfile(QFileInfo(m_executablePath).absoluteDir().filePath(kUpdateExecutable),
+                       QString(), QString());
+            emit closeWanted();
+        });
 }
 
 }  // namespace zuvelo

@@ -7,6 +7,10 @@
 
 #include <QObject>
 #include <QString>
+#include <memory>
+#include <optional>
+
+class QTimer;
 
 class QAbstractButton;
 class QAction;
@@ -32,6 +36,8 @@ struct UpdateControls
 
 // The update on the "o programu" tab and in the caption: the background check at start-up,
 // the manual check with the install, and the running version.
+struct DownloadProgress;
+
 class UpdateCommands final : public QObject
 {
     Q_OBJECT
@@ -59,7 +65,11 @@ signals:
 private:
     void showOffer(const Tnovaverze& offer);
     void applyCaption();
-    void install(const Tnovaverze& offer, ProgressOwner::Lease bar);
+    // The steps of a manual check, each after the job before it has ended.
+    void offered(const Tnovaverze& offer);
+    void install(const Tnovaverze& offer);
+    void endCheck();
+    void showDownload();
     QString offerText(const Tnovaverze& offer) const;
 
     WindowContext& m_context;
@@ -68,6 +78,10 @@ private:
     QString m_executablePath;
     GatewayConfig m_config;
     QString m_caption;  // kept, so that a change of language does not take it away
+    // The bar while a manual check or its download runs, and what the download reports.
+    std::optional<ProgressOwner::Lease> m_bar;
+    std::shared_ptr<DownloadProgress> m_download;
+    QTimer* m_repaint = nullptr;
 };
 
 }  // namespace zuvelo

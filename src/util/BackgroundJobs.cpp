@@ -1,0 +1,63 @@
+#include "util/BackgroundJobs.h"
+
+#include <QThread>
+#include <algorithm>
+
+namespace zuvelo {
+
+struct BackgroundJobs::Job
+{
+    std::unique_ptr<QThread> thread;
+    std::exception_ptr error;  // written by the thread, read after it was joined
+    Done done;
+};
+
+BackgroundJobs::BackgroundJobs(QObject* parent) : QObject(parent) {}
+
+BackgroundJobs::~BackgroundJobs()
+{
+    for (const std::unique_ptr<Job>& job : m_jobs) {
+        job->thread->disconnect(this);
+        job->thread->wait();
+    }
+}
+
+void BackgroundJobs::start(std::function<void()> job, Done done)
+{
+    auto entry = std::make_unique<Job>();
+    Job* raw = entry.get();
+    raw->done = std::move(done);
+    raw->thread.reset(QThread::create([raw, job = std::move(job)] {
+        try {
+            job();
+        } catch (...) {
+            raw->error = std::current_exception();
+        }
+    }));
+    connect(
+        raw->thread.get(), &QThread::finished, this, [this, raw] { finish(raw); },
+        Qt::QueuedConnection);
+    m_jobs.push_back(std::move(entry));
+    raw->thread->start();
+}
+
+void BackgroundJobs::finish(Job* job)
+{
+    const auto found =
+        std::find_if(m_jobs.begin(), m_jobs.end(),
+                     [job](const std::unique_ptr<Job>& each) { return each.get() == job; });
+    if (found == m_jobs.end()) {
+        return;
+    }
+    std::unique_ptr<Job> ended = std::move(*found);
+    m_jobs.erase(found);
+    ended->thread->wait();  // joined: what the job wrote is visible here
+    if (ended->done) {
+        ended->done(ended->error);
+    }
+    if (m_jobs.empty()) {
+        emit idle();
+    }
+}
+
+}  // namespace zuvelo
