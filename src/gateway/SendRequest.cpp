@@ -53,13 +53,13 @@ class InFlight final
 public:
     InFlight(SendJournal* journal, const GatewayClient& client, const QString& name,
              const QString& number, const QString& sms)
-        : m_journal(journal)
+        : m_journal(journal), m_name(name), m_number(number), m_sms(sms), m_at(client.clock().now())
     {
         if (m_journal == nullptr) {
             return;
         }
         try {
-            m_id = m_journal->add(name, number, sms, client.clock().now());
+            m_id = m_journal->add(name, number, sms, m_at);
         } catch (const Error& e) {
             throw Error(dmText(Txt::JournalNotWritable) + QLatin1Char(' ') + e.text());
         }
@@ -91,12 +91,34 @@ public:
         }
     }
     void keep() { m_kept = true; }
+    // The gateway may have taken the message: its row says that the outcome is unknown. When the
+    // history cannot take it, the journal keeps the message for the next start.
+    void recordUnknown(const QSqlDatabase& db)
+    {
+        try {
+            historytables::insertUnknown(db, m_name, m_number, m_sms, m_at,
+                                         dmText(Txt::OutcomeUnknown));
+        } catch (const Error&) {
+            keep();
+        }
+    }
 
 private:
     SendJournal* m_journal;
+    QString m_name;
+    QString m_number;
+    QString m_sms;
+    QDateTime m_at;
     qint64 m_id = 0;
     bool m_kept = false;
 };
+
+// A reply that arrived but cannot be read: the message may have been charged.
+void unreadableReply(const GatewayClient& client, const QSqlDatabase& db, InFlight& inFlight)
+{
+    inFlight.recordUnknown(db);
+    client.warningBox(dmText(Txt::SendReplyUnreadable));
+}
 
 // The accepted message's row. The gateway has taken (and charged) it, so a history that cannot
 // be written is no failure of the send when the journal keeps the message for the next start.
@@ -201,6 +223,7 @@ SendOutcome sendsms(const GatewayClient& client, const QSqlDatabase& db, const Q
                 QDomDocument document;
                 const QDomElement root = parseReplyRoot(reply.decoded, document);
                 if (root.isNull()) {
+                    unreadableReply(client, db, inFlight);
                     outcome.result = err::kSendNoRoot33;
                     return outcome;
                 }
@@ -211,6 +234,7 @@ SendOutcome sendsms(const GatewayClient& client, const QSqlDatabase& db, const Q
                 outcome.messageId = row.messageid;
                 outcome.result = dmText(Txt::Sent);
             } catch (const Error& e) {
+                inFlight.recordUnknown(db);  // the gateway answered with data: it took it
                 client.errorBox(e.text());
                 outcome.result = err::kSendData34 + dmText(Txt::NoConnection);
             }
@@ -222,10 +246,13 @@ SendOutcome sendsms(const GatewayClient& client, const QSqlDatabase& db, const Q
                 outcome.code = status->id;
                 outcome.result = status->message;
             } else {
+                unreadableReply(client, db, inFlight);
                 outcome.result = err::kSendStatusNoRoot35 + dmText(Txt::BadXml);
             }
             break;
         case ReplyShape::Other:
+            // Empty, or neither of the gateway's shapes.
+            unreadableReply(client, db, inFlight);
             break;
     }
     return outcome;

@@ -114,6 +114,8 @@ const std::array<const char*, Lexicon::kCount> kCzech = {
     "Výběr má příliš mnoho řádků, lze zobrazit nejvýše %1.",             // 90
     "Načítání příjemců…",                                                // 91
     "Tento soubor patří programu a nelze jej použít:",                   // 92
+    "Odpověď brány na odeslání nelze přečíst, proto není známo, zda byla zpráva odeslána. "
+    "V historii je uložena s poznámkou „výsledek odeslání není znám“.",  // 93
 };
 
 }  // namespace

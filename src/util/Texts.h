@@ -91,6 +91,7 @@ enum class Txt : int
     PickerTooManyRows = 90,
     PickerLoading = 91,
     ProgramsOwnFile = 92,
+    SendReplyUnreadable = 93,
 };
 
 }  // namespace zuvelo

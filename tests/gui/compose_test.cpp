@@ -456,6 +456,29 @@ TEST_F(Compose, ClosingDuringASendKeepsNoFieldsTheSendCleared)
     EXPECT_TRUE(settings.contains("smsmemo=\r\n")) << settings.toStdString();
 }
 
+// The gateway may have charged a message whose reply is empty: the clerk is told, and the history
+// says that its outcome is unknown.
+TEST_F(Compose, AnEmptyReplyToASendIsAnUnknownOutcomeWithABox)
+{
+    start();
+    compose("777123456", "Hotovo");
+    test::formSim().injectFault("send", {.kind = "empty"});
+    form->poslatbClick();
+    settle();
+
+    ASSERT_EQ(notifier.boxes.size(), 1) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(notifier.boxes[0].icon, BoxIcon::Warning);
+    EXPECT_EQ(notifier.boxes[0].text, dm.text(93));
+    QSqlQuery row(form->history().database());
+    ASSERT_TRUE(row.exec("select phone, description from outgoing"));
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.value(0).toString(), "777123456");
+    EXPECT_EQ(row.value(1).toString(), dm.text(73));
+    EXPECT_FALSE(row.next());
+    EXPECT_FALSE(folder.exists("zuvelo.journal"));
+    EXPECT_EQ(child<QLineEdit>("phonele")->text(), "777123456");  // not a success: kept
+}
+
 TEST_F(Compose, ShutdownEndsAroundAnExchangeThatHangs)
 {
     start();

@@ -127,11 +127,16 @@ QString FaultMatrix::run(Operation operation)
                 return outcome.result;
             });
             const int rows = history().count("outgoing");
+            // A reply that arrived unreadable leaves a row saying the outcome is unknown.
+            QSqlQuery unknownRows(db());
+            unknownRows.exec("select count(*) from outgoing where description = '" +
+                             dmText(Txt::OutcomeUnknown) + "'");
+            const int unknown = unknownRows.next() ? unknownRows.value(0).toInt() : 0;
             const std::size_t accepted =
                 row().server == Server::Sim ? sim().sentMessages().size() : 0;
             EXPECT_EQ(outcome.accepted(), result == dmText(Txt::Sent));
-            EXPECT_EQ(rows, outcome.accepted() ? 1 : 0) << "a row for a failed send";
-            if (rows > 0) {
+            EXPECT_EQ(rows - unknown, outcome.accepted() ? 1 : 0) << "a row for a failed send";
+            if (rows - unknown > 0) {
                 EXPECT_EQ(accepted, 1u) << "a row for a message never accepted";
             }
             // What the gateway took is either in the history or still in the journal (which also
@@ -252,10 +257,12 @@ const Row kRows[] = {
          "error (7): " GWS "reply is " NOT_XML EARLY_END "62)", DELIVERED,
          "error (23): " GWS "reply is " NOT_XML EARLY_END "62)", FETCHED, "written",
          "failed: " UPS "answer is " NOT_XML EARLY_END "62)"}},
-    // An empty reply is neither data nor status: the send and the incoming query read nothing.
+    // An empty reply is neither data nor status: the send's outcome is unknown, and the incoming
+    // query reads nothing.
     Row{"empty_body",
         {.kind = "empty"},
-        {"", "throws: " GWS "reply is " NOT_XML EARLY_END "0)",
+        {" | Odpověď brány na odeslání nelze přečíst…",
+         "throws: " GWS "reply is " NOT_XML EARLY_END "0)",
          "throws: " GWS "reply is " NOT_XML EARLY_END "0)", DELIVERED, "", FETCHED, "written",
          "failed: " UPS "answer is " NOT_XML EARLY_END "0)"}},
     Row{"http_500",

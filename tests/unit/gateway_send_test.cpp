@@ -214,6 +214,7 @@ struct FailureRow
     int requests;      // requests the gateway saw
     int logEntries;    // -1: no log file at all
     bool valuesShown;  // credit and price already read from the reply
+    int unknownRows;   // rows saying the outcome is unknown: the gateway may have taken it
 };
 
 class SendFailure : public SendTest, public ::testing::WithParamInterface<FailureRow>
@@ -251,18 +252,30 @@ TEST_P(SendFailure, LiteralFromItsSituation)
     EXPECT_EQ(outcome.credit.has_value(), row.valuesShown);
     EXPECT_EQ(outcome.price.has_value(), row.valuesShown);
     QSqlQuery left(db());
-    if (left.exec("select count(*) from outgoing") && left.next()) {
-        EXPECT_EQ(left.value(0).toInt(), 0);
+    if (left.exec("select count(*), sum(description = '" + dmText(Txt::OutcomeUnknown) +
+                  "') from outgoing") &&
+        left.next()) {
+        EXPECT_EQ(left.value(0).toInt(), row.unknownRows);
+        EXPECT_EQ(left.value(1).toInt(), row.unknownRows);
     }
 }
 
 SendFailure::ParamType failure(const char* name, std::function<void(SendTest&)> arrange,
                                std::function<QString()> result, BoxIcon box, int requests,
                                int logEntries, bool valuesShown,
-                               const QString& phone = QStringLiteral("777123456"))
+                               const QString& phone = QStringLiteral("777123456"),
+                               int unknownRows = 0)
 {
-    return {name, std::move(arrange), phone,      std::move(result),
-            box,  requests,           logEntries, valuesShown};
+    return {name,     std::move(arrange), phone,       std::move(result), box,
+            requests, logEntries,         valuesShown, unknownRows};
+}
+
+// A reply that arrived and cannot be read: the gateway may have taken the message.
+SendFailure::ParamType unreadable(const char* name, std::function<void(SendTest&)> arrange,
+                                  std::function<QString()> result, BoxIcon box, bool valuesShown)
+{
+    return failure(name, std::move(arrange), std::move(result), box, 1, 2, valuesShown,
+                   QStringLiteral("777123456"), 1);
 }
 
 std::function<void(SendTest&)> fault(SimFault f)
@@ -299,37 +312,37 @@ INSTANTIATE_TEST_SUITE_P(
         failure(
             "http_500", fault({.kind = "http", .http = 500}),
             [] { return QString(kSendExchange32); }, BoxIcon::Error, 1, 1, false),
-        failure(
+        unreadable(
             "missing_root",
             fault({.kind = "body", .body = "<?xml version=\"1.0\"?><!-- messages -->"}),
-            [] { return QString(kSendNoRoot33); }, BoxIcon::None, 1, 2, false),
-        failure(
+            [] { return QString(kSendNoRoot33); }, BoxIcon::Warning, false),
+        unreadable(
             "malformed_data", fault({.kind = "malformed"}),
-            [] { return kSendData34 + dmText(Txt::NoConnection); }, BoxIcon::Error, 1, 2, false),
-        failure(
+            [] { return kSendData34 + dmText(Txt::NoConnection); }, BoxIcon::Error, false),
+        unreadable(
             "thirty_february", clock("20240230120000"),
-            [] { return kSendData34 + dmText(Txt::NoConnection); }, BoxIcon::Error, 1, 2, true),
-        failure(
+            [] { return kSendData34 + dmText(Txt::NoConnection); }, BoxIcon::Error, true),
+        unreadable(
             "thirteen_digit_stamp", clock("2024013112000"),
-            [] { return kSendData34 + dmText(Txt::NoConnection); }, BoxIcon::Error, 1, 2, true),
-        failure(
+            [] { return kSendData34 + dmText(Txt::NoConnection); }, BoxIcon::Error, true),
+        unreadable(
             "no_credit",
             fault({.kind = "body",
                    .body = "<messages><message><price>1</price><send_at>20240131120000"
                            "</send_at><id>9</id></message></messages>"}),
-            [] { return kSendData34 + dmText(Txt::NoConnection); }, BoxIcon::Error, 1, 2, true),
+            [] { return kSendData34 + dmText(Txt::NoConnection); }, BoxIcon::Error, true),
         failure(
             "history_refuses_the_row", [](SendTest& t) { t.history().exec("drop table outgoing"); },
             [] { return kSendData34 + dmText(Txt::NoConnection); }, BoxIcon::Error, 1, 2, true),
-        failure(
+        unreadable(
             "status_without_root",
             fault({.kind = "body", .body = "<?xml version=\"1.0\"?><!-- status -->"}),
-            [] { return kSendStatusNoRoot35 + dmText(Txt::BadXml); }, BoxIcon::None, 1, 2, false),
-        failure(
+            [] { return kSendStatusNoRoot35 + dmText(Txt::BadXml); }, BoxIcon::Warning, false),
+        unreadable(
             "neither_shape", fault({.kind = "body", .body = "<reply>ok</reply>"}),
-            [] { return QString(); }, BoxIcon::None, 1, 2, false),
-        failure(
-            "empty_body", fault({.kind = "empty"}), [] { return QString(); }, BoxIcon::None, 1, 2,
+            [] { return QString(); }, BoxIcon::Warning, false),
+        unreadable(
+            "empty_body", fault({.kind = "empty"}), [] { return QString(); }, BoxIcon::Warning,
             false)),
     [](const ::testing::TestParamInfo<FailureRow>& info) { return info.param.name; });
 
@@ -339,7 +352,7 @@ TEST_F(SendTest, ThirtyFebruaryStillShowsTheReplysValues)
     const SendOutcome outcome = send();
     EXPECT_EQ(outcome.credit, "98,90");
     EXPECT_EQ(outcome.price, "1,10");
-    EXPECT_EQ(outgoingRows(), 0);
+    EXPECT_EQ(outgoingRows(), 1);  // its outcome unknown: the gateway answered with data
     ASSERT_EQ(m_notifier.boxes.size(), 1);
     EXPECT_TRUE(m_notifier.boxes[0].text.contains("20240230120000"));
 }
