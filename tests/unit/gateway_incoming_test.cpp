@@ -352,6 +352,36 @@ TEST_F(IncomingTest, EscapedOnceOrTwiceTheMessageIsReadAndTheQueueMovesOn)
     }
 }
 
+// Characters XML cannot carry, raw or as references, are dropped: the message is read, stored
+// and confirmed, and the one behind it arrives with the next run.
+TEST_F(IncomingTest, AMessageWithCharactersXmlCannotCarryIsReadAndTheQueueMovesOn)
+{
+    const struct
+    {
+        const char* name;
+        std::string text;
+    } rows[] = {
+        {"RawControl", "Hotovo\x01 dnes\x1b"},
+        {"DecimalReference", "Hotovo&#1; dnes&#27;"},
+        {"HexReference", "Hotovo&#x1; dnes&#X1B;"},
+        {"BeyondUnicode", "Hotovo&#x110000; dnes&#99999999999999999999;"},
+        {"NotCharacters", "Hotovo&#xFFFE; dnes&#xD800;"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        sim().reset();
+        history().exec("delete from incoming");
+        const std::string next = enqueue("Další");
+        sim().injectFault("incoming", {.kind = "body", .body = incomingReply(row.text)});
+        Tincoming r = getincoming(silent(), false);
+        EXPECT_EQ(r.sms, QString::fromUtf8("Hotovo dnes"));
+        ASSERT_EQ(r.idmessage, "8100000001");
+        EXPECT_EQ(storeincoming(db(), r), IncomingStored::Stored);
+        EXPECT_TRUE(confirmincoming(silent(), r));
+        EXPECT_EQ(getincoming(silent(), false).idmessage, qs(next));
+    }
+}
+
 // The worker and the on-demand check may fetch the same message at once; it is stored once.
 TEST_F(IncomingTest, TwoOverlappingRunsStoreAMessageOnce)
 {
