@@ -17,9 +17,11 @@ class Tgetcreditsilent final : public QThread
 
 public:
     using Display = std::function<void(const Tinfo&)>;
+    using Failure = std::function<void(const QString& error)>;
 
     // display runs on the thread of `context`, the window.
-    Tgetcreditsilent(GatewayClient client, QObject* context, Display display);
+    // failed: told on the window's thread what ended the check, when something did.
+    Tgetcreditsilent(GatewayClient client, QObject* context, Display display, Failure failed = {});
 
     Tinfo credinfo;
 
@@ -30,6 +32,7 @@ private:
     GatewayClient m_client;
     QPointer<QObject> m_context;
     Display m_display;
+    Failure m_failed;
 };
 
 }  // namespace zuvelo

@@ -40,12 +40,25 @@ void Tgetdeliverythread::run()
                 return;
             }
         }
+    } catch (const std::exception& error) {
+        failed(QString::fromUtf8(error.what()));
+        return;
     } catch (...) {
-        return;  // the run ends unseen and the timer stays off
+        failed(QStringLiteral("Unknown error."));
+        return;
     }
     if (handOver(m_context.data(), [this] { m_window.showProgress(vysledek); })) {
         handOver(m_context.data(), [this] { m_window.runEnded(deliveryinfo.statusid); });
     }
+}
+
+void Tgetdeliverythread::failed(const QString& error)
+{
+    handOver(m_context.data(), [this, &error] {
+        if (m_window.runFailed) {
+            m_window.runFailed(error);
+        }
+    });
 }
 
 }  // namespace zuvelo

@@ -33,6 +33,8 @@ public:
         std::function<Settings()> takeSettings;
         std::function<void(const QString& vysledek)> showProgress;
         std::function<void(const QString& statusid)> runEnded;  // re-arms the timer
+        // An error ended the run; the text says what.
+        std::function<void(const QString& error)> runFailed;
     };
 
     Tgetdeliverythread(QObject* context, Window window, std::chrono::hours lookBack);
@@ -46,6 +48,9 @@ protected:
     void run() override;
 
 private:
+    // Hands the error that ended the run to the window, which re-arms the timer.
+    void failed(const QString& error);
+
     QPointer<QObject> m_context;
     Window m_window;
     std::chrono::hours m_lookBack;

@@ -29,12 +29,26 @@ void Tgetincomingthread::run()
         if (incominginfo.toconfirm) {
             confirmincoming(settings->client, incominginfo);
         }
+    } catch (const std::exception& error) {
+        // Not stored, not confirmed: a later run fetches it again.
+        failed(QString::fromUtf8(error.what()));
+        return;
     } catch (...) {
-        return;  // not stored, not confirmed: the next run fetches it again
+        failed(QStringLiteral("Unknown error."));
+        return;
     }
     if (handOver(m_context.data(), [this] { m_window.showProgress(incominginfo); })) {
         handOver(m_context.data(), [this] { m_window.runEnded(incominginfo.statusid); });
     }
+}
+
+void Tgetincomingthread::failed(const QString& error)
+{
+    handOver(m_context.data(), [this, &error] {
+        if (m_window.runFailed) {
+            m_window.runFailed(error);
+        }
+    });
 }
 
 }  // namespace zuvelo

@@ -27,6 +27,8 @@ public:
         std::function<Settings()> takeSettings;
         std::function<void(const Tincoming& incominginfo)> showProgress;
         std::function<void(const QString& statusid)> runEnded;
+        // An error ended the run; the text says what.
+        std::function<void(const QString& error)> runFailed;
     };
 
     Tgetincomingthread(QObject* context, Window window);
@@ -38,6 +40,9 @@ protected:
     void run() override;
 
 private:
+    // Hands the error that ended the run to the window, which re-arms the timer.
+    void failed(const QString& error);
+
     QPointer<QObject> m_context;
     Window m_window;
 };

@@ -9,7 +9,7 @@ namespace zuvelo {
 class Lexicon
 {
 public:
-    static constexpr int kCount = 94;
+    static constexpr int kCount = 97;
 
     QString text(int entry) const;
     static QString czech(int entry);

@@ -92,6 +92,9 @@ enum class Txt : int
     PickerLoading = 91,
     ProgramsOwnFile = 92,
     SendReplyUnreadable = 93,
+    DeliveryTrackingFailing = 94,
+    IncomingTrackingFailing = 95,
+    CreditCheckFailed = 96,
 };
 
 }  // namespace zuvelo

@@ -338,6 +338,33 @@ INSTANTIATE_TEST_SUITE_P(GatewayFaults, TrackingFaults,
                          ::testing::Values("empty", "malformed", "hang", "drop", "http", "huge",
                                            "nonutf8"));
 
+// A run that an error ends (here a reply that is no XML at all) is retried later, each time
+// after a longer wait; after three in a row the status bar tells why; the first run that works
+// brings back the normal interval and the normal progress.
+TEST_F(Tracking, AFailingRunIsRetriedLaterAndTheClerkIsToldAfterThree)
+{
+    startTracking(false, false);
+    insertSent("7100002222", 1000, QDateTime::currentDateTime());
+    test::formSim().injectFault("report", {.kind = "empty", .times = 0});
+    mouseClick(child<QCheckBox>("deliverychb"));
+    const QString failing = dm.text(94).left(20);
+    QList<int> waits;
+    for (int run = 0; run < 3; ++run) {
+        ASSERT_TRUE(serveRuns(ThreadSlots::Delivery, 1)) << run;
+        ASSERT_TRUE(serveUntil([&] { return timer("deliverytimer")->isActive(); }));
+        waits.append(timer("deliverytimer")->interval());
+        EXPECT_EQ(notifier.panels[1].startsWith(failing), run == 2) << run;
+    }
+    EXPECT_EQ(waits, (QList<int>{40, 80, 160}));
+    EXPECT_TRUE(folder.read("zuvelo.log").contains(failing.toUtf8())) << "the reason is in the log";
+
+    test::formSim().clearFaults();
+    ASSERT_TRUE(serveRuns(ThreadSlots::Delivery, 1));
+    ASSERT_TRUE(serveUntil([&] { return timer("deliverytimer")->isActive(); }));
+    EXPECT_EQ(timer("deliverytimer")->interval(), 20);
+    EXPECT_FALSE(notifier.panels[1].startsWith(failing)) << notifier.panels[1].toStdString();
+}
+
 // A count that fails stores nothing, confirms nothing, and the result is shown all the same.
 TEST_F(Tracking, OnDemandCheckWithAFailedCountStoresNothingAndShowsTheResult)
 {

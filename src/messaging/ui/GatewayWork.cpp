@@ -3,6 +3,7 @@
 #include "app/context/WindowContext.h"
 #include "gateway/CreditQuery.h"
 #include "gateway/DeliveryReportQuery.h"
+#include "gateway/ExchangeLog.h"
 #include "gateway/IncomingQuery.h"
 #include "gateway/IncomingStore.h"
 #include "messaging/Tgetcreditsilent.h"
@@ -46,7 +47,12 @@ bool showsNoNews(const QString& text)
 
 GatewayWork::GatewayWork(WindowContext& context, const GatewayControls& controls,
                          std::chrono::hours deliveryLookBack, QObject* parent)
-    : QObject(parent), m_context(context), m_deliveryLookBack(deliveryLookBack), m_ui(controls)
+    : QObject(parent),
+      m_context(context),
+      m_deliveryLookBack(deliveryLookBack),
+      m_ui(controls),
+      m_deliveryBackoff(std::chrono::milliseconds(controls.deliveryTimer->interval())),
+      m_incomingBackoff(std::chrono::milliseconds(controls.incomingTimer->interval()))
 {
     connect(m_ui.deliveryTimer, &QTimer::timeout, this, &GatewayWork::deliverytimerTimer);
     connect(m_ui.incomingTimer, &QTimer::timeout, this, &GatewayWork::incomingtimerTimer);
@@ -74,10 +80,14 @@ void GatewayWork::errorBox(const QString& text)
 
 void GatewayWork::startCreditCheck()
 {
-    m_context.threads().start(ThreadSlots::Credit,
-                              std::make_unique<Tgetcreditsilent>(
-                                  m_context.gateway(false), this,
-                                  [this](const Tinfo& info) { showCreditFromWorker(info); }));
+    m_context.threads().start(
+        ThreadSlots::Credit,
+        std::make_unique<Tgetcreditsilent>(
+            m_context.gateway(false), this,
+            [this](const Tinfo& info) { showCreditFromWorker(info); },
+            [this](const QString& error) {
+                logFailure(dmText(Txt::CreditCheckFailed) + QLatin1Char(' ') + error);
+            }));
 }
 
 void GatewayWork::loginEntered(bool credit)
@@ -185,11 +195,38 @@ void GatewayWork::showProgress(int panel, const QString& what)
     }
 }
 
-void GatewayWork::rearm(QTimer& timer, const QString& statusid)
+void GatewayWork::rearm(QTimer& timer, TrackingBackoff& backoff, const QString& statusid)
 {
+    timer.setInterval(backoff.succeeded());
     // A refused login waits for the user to touch the option or the credentials.
     if (statusid != QLatin1String("401") && !m_context.closing()) {
         timer.start();
+    }
+}
+
+void GatewayWork::runFailed(QTimer& timer, TrackingBackoff& backoff, int panel, Txt failing,
+                            const QString& error)
+{
+    const std::chrono::milliseconds wait = backoff.failed(error);
+    const QString text =
+        dmText(failing).arg(std::chrono::duration_cast<std::chrono::seconds>(wait).count()) +
+        QLatin1Char(' ') + error;
+    logFailure(text);
+    if (backoff.failing()) {
+        m_context.notifier().statusText(panel, text);
+    }
+    if (!m_context.closing()) {
+        timer.setInterval(wait);
+        timer.start();
+    }
+}
+
+void GatewayWork::logFailure(const QString& text)
+{
+    try {
+        appendExchangeLog(m_context.clock().now(), text);
+    } catch (const Error&) {
+        // A log that cannot be written loses the line, not the tracking.
     }
 }
 
@@ -207,7 +244,12 @@ void GatewayWork::deliverytimerTimer()
         showProgress(1, vysledek);
         emit outgoingChanged();
     };
-    worker.runEnded = [this](const QString& statusid) { rearm(*m_ui.deliveryTimer, statusid); };
+    worker.runEnded = [this](const QString& statusid) {
+        rearm(*m_ui.deliveryTimer, m_deliveryBackoff, statusid);
+    };
+    worker.runFailed = [this](const QString& error) {
+        runFailed(*m_ui.deliveryTimer, m_deliveryBackoff, 1, Txt::DeliveryTrackingFailing, error);
+    };
     m_context.threads().start(
         ThreadSlots::Delivery,
         std::make_unique<Tgetdeliverythread>(this, std::move(worker), m_deliveryLookBack));
@@ -228,7 +270,12 @@ void GatewayWork::incomingtimerTimer()
         showProgress(0, info.statusmessage + QLatin1Char(' ') + info.sender);
         emit incomingChanged();
     };
-    worker.runEnded = [this](const QString& statusid) { rearm(*m_ui.incomingTimer, statusid); };
+    worker.runEnded = [this](const QString& statusid) {
+        rearm(*m_ui.incomingTimer, m_incomingBackoff, statusid);
+    };
+    worker.runFailed = [this](const QString& error) {
+        runFailed(*m_ui.incomingTimer, m_incomingBackoff, 0, Txt::IncomingTrackingFailing, error);
+    };
     m_context.threads().start(ThreadSlots::Incoming,
                               std::make_unique<Tgetincomingthread>(this, std::move(worker)));
     m_ui.incomingTimer->stop();

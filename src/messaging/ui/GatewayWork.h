@@ -3,6 +3,8 @@
 #include "gateway/Tincoming.h"
 #include "gateway/Tinfo.h"
 #include "messaging/Account.h"
+#include "messaging/TrackingBackoff.h"
+#include "util/Texts.h"
 
 #include <QObject>
 #include <chrono>
@@ -84,7 +86,12 @@ private:
     // A tracking run's progress: the time and the text in a panel, and a balloon unless there
     // is nothing new or hints are off.
     void showProgress(int panel, const QString& what);
-    void rearm(QTimer& timer, const QString& statusid);
+    void rearm(QTimer& timer, TrackingBackoff& backoff, const QString& statusid);
+    // A tracking run that an error ended: a line in the log, a later run, and after several
+    // in a row the reason in the status bar.
+    void runFailed(QTimer& timer, TrackingBackoff& backoff, int panel, Txt failing,
+                   const QString& error);
+    void logFailure(const QString& text);
     void errorBox(const QString& text);
     QString now() const;
 
@@ -92,6 +99,8 @@ private:
     std::chrono::hours m_deliveryLookBack;
     GatewayControls m_ui;
     Account m_account;  // what the credit and price labels show
+    TrackingBackoff m_deliveryBackoff;
+    TrackingBackoff m_incomingBackoff;
 };
 
 }  // namespace zuvelo
