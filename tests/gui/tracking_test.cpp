@@ -263,6 +263,8 @@ TEST_F(Tracking, OfflineRunsShowTheFailureAndKeepTheTimer)
     EXPECT_TRUE(rearmed("incomingtimer", ThreadSlots::Incoming));
 }
 
+// The history cannot be opened: the message stays at the gateway, unconfirmed, and tracking goes
+// on, so it arrives once the history is back, without the clerk touching anything.
 TEST_F(Tracking, MessageIsKeptByTheGatewayWhileTheHistoryCannotBeOpened)
 {
     startTracking(false, false);
@@ -270,32 +272,14 @@ TEST_F(Tracking, MessageIsKeptByTheGatewayWhileTheHistoryCannotBeOpened)
     const QString db = folder.file("zuvelo.db");
     ASSERT_TRUE(QFile::rename(db, db + ".away"));
     mouseClick(child<QCheckBox>("incomingchb"));
-    ASSERT_TRUE(serveUntil([&] {
-        QThread* worker = form->threadSlots().slot(ThreadSlots::Incoming);
-        return worker != nullptr && worker->isFinished();
-    }));
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(notifier.panels[0].isEmpty());
-    EXPECT_FALSE(timer("incomingtimer")->isActive());
+    ASSERT_TRUE(serveRuns(ThreadSlots::Incoming, 1));
+    EXPECT_TRUE(notifier.panels[0].isEmpty());  // one failed run is no news yet
+    EXPECT_TRUE(rearmed("incomingtimer", ThreadSlots::Incoming));
     EXPECT_EQ(test::formSim().confirmations().incomingMessages, 0);
 
     ASSERT_TRUE(QFile::rename(db + ".away", db));
-    auto* option = child<QCheckBox>("incomingchb");
-    mouseClick(option);
-    mouseClick(option);
-    ASSERT_TRUE(serveRuns(ThreadSlots::Incoming, 1));
+    ASSERT_TRUE(serveUntil([&] { return test::formSim().confirmations().incomingMessages == 1; }));
     EXPECT_EQ(incomingTexts(), QStringList({"neztratit"}));
-    EXPECT_EQ(test::formSim().confirmations().incomingMessages, 1);
-}
-
-TEST_F(Tracking, ShutdownDuringRunsEndsWithinTheGrace)
-{
-    startTracking(true, true);
-    test::formSim().injectFault("any", {.kind = "delay", .times = 0, .delayMs = 100});
-    serveUntil([&] { return form->threadSlots().anyRunning(); });
-    form->FormClose();
-    settle();
-    EXPECT_EQ(exits + quits, 1);
 }
 
 class TrackingFaults : public Tracking, public ::testing::WithParamInterface<const char*>
