@@ -138,6 +138,13 @@ void GatewayClient::errorBox(const QString& text) const
     }
 }
 
+void GatewayClient::statusText(const QString& text) const
+{
+    if (m_notifier != nullptr) {
+        m_notifier->statusText(0, text);
+    }
+}
+
 void GatewayClient::warningBox(const QString& text) const
 {
     if (m_notifier != nullptr) {

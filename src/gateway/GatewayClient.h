@@ -68,9 +68,10 @@ public:
     // Appends to the exchange log in an interactive call; throws Error when it cannot.
     void log(const QString& text) const;
 
-    // Boxes of an interactive call; a silent call shows nothing.
+    // Boxes and the status bar of an interactive call; a silent call shows nothing.
     void errorBox(const QString& text) const;
     void warningBox(const QString& text) const;
+    void statusText(const QString& text) const;
 
     // The shared handling of a status reply, parsed from the text as it arrived (not HTML-
     // decoded): the code's box and the gateway's message in the status bar, balloon and a

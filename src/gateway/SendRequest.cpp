@@ -6,6 +6,7 @@
 #include "gateway/GatewayText.h"
 #include "gateway/GatewayValues.h"
 #include "gateway/GatewayXml.h"
+#include "store/HistoryLocked.h"
 #include "store/HistoryTables.h"
 #include "store/SendJournal.h"
 #include "util/Dm.h"
@@ -123,10 +124,23 @@ void unreadableReply(const GatewayClient& client, const QSqlDatabase& db, InFlig
 // The accepted message's row. The gateway has taken (and charged) it, so a history that cannot
 // be written is no failure of the send when the journal keeps the message for the next start.
 void storeAccepted(const GatewayClient& client, const QSqlDatabase& db,
-                   const historytables::SentRow& row, InFlight& inFlight)
+                   const historytables::SentRow& row, InFlight& inFlight,
+                   const std::function<bool()>& keepTrying)
 {
     try {
-        historytables::insertSent(db, row);
+        for (;;) {
+            try {
+                historytables::insertSent(db, row);
+                return;
+            } catch (const HistoryLocked&) {
+                // Each try waits out the connection's busy time-out; the journal holds the
+                // message meanwhile, and the next message waits for this one.
+                if (!inFlight.journaled() || !keepTrying || !keepTrying()) {
+                    throw;
+                }
+                client.statusText(dmText(Txt::HistoryLockedRetrying));
+            }
+        }
     } catch (const Error& e) {
         if (!inFlight.journaled()) {
             throw;
@@ -167,7 +181,8 @@ QString sendRequestBody(const QString& number, const QString& sms)
 }
 
 SendOutcome sendsms(const GatewayClient& client, const QSqlDatabase& db, const QString& name,
-                    const QString& phone, const QString& sms, SendJournal* journal)
+                    const QString& phone, const QString& sms, SendJournal* journal,
+                    const std::function<bool()>& keepTrying)
 {
     namespace err = gatewayerror;
     SendOutcome outcome;
@@ -229,7 +244,7 @@ SendOutcome sendsms(const GatewayClient& client, const QSqlDatabase& db, const Q
                 }
                 const historytables::SentRow row = readAccepted(root, name, number, sms, outcome);
                 inFlight.accept(row);
-                storeAccepted(client, db, row, inFlight);
+                storeAccepted(client, db, row, inFlight, keepTrying);
                 outcome.kind = SendOutcome::Kind::Accepted;
                 outcome.messageId = row.messageid;
                 outcome.result = dmText(Txt::Sent);

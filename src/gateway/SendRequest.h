@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace zuvelo {
@@ -46,8 +47,11 @@ struct SendOutcome
 //
 // With a journal, the message is recorded there before its request and cleared once its
 // outcome is known; a message the gateway accepted whose row cannot be written is a success
-// with a warning box, and stays in the journal until the history takes it.
+// with a warning box, and stays in the journal until the history takes it. While another
+// program holds the history locked, the row is tried again as long as `keepTrying` says so
+// (the status bar tells why the send waits); none: not at all.
 SendOutcome sendsms(const GatewayClient& client, const QSqlDatabase& db, const QString& name,
-                    const QString& phone, const QString& sms, SendJournal* journal = nullptr);
+                    const QString& phone, const QString& sms, SendJournal* journal = nullptr,
+                    const std::function<bool()>& keepTrying = {});
 
 }  // namespace zuvelo

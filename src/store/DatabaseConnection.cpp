@@ -1,6 +1,7 @@
 #include "store/DatabaseConnection.h"
 
 #include "store/ConnectionString.h"
+#include "store/HistoryLocked.h"
 #include "store/LocalFile.h"
 #include "store/OdbcConnectionString.h"
 #include "store/OleDbString.h"
@@ -150,6 +151,9 @@ void DatabaseConnection::openLocal(const QString& path)
     const int version = query.value(0).toInt();
     query.finish();
     if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        if (sqliteLocked(query.lastError())) {
+            throw HistoryLocked(sqlErrorText(query.lastError()));
+        }
         throw Error(sqlErrorText(query.lastError()));
     }
     const bool written = query.exec(QStringLiteral("PRAGMA user_version=%1").arg(version));

@@ -1,17 +1,31 @@
 #include "store/SqlStatement.h"
 
+#include "store/HistoryLocked.h"
 #include "util/Error.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 
 namespace zuvelo {
 namespace {
 
+bool lockedByAnother(const QSqlQuery& query, const QSqlError& error)
+{
+    return query.driver() != nullptr && query.driver()->dbmsType() == QSqlDriver::SQLite &&
+           sqliteLocked(error);
+}
+
 [[noreturn]] void fail(const QSqlQuery& query)
 {
     const QSqlError error = query.lastError();
-    const QString text = error.text().trimmed();
-    throw Error(text.isEmpty() ? QStringLiteral("The history database reported an error.") : text);
+    QString text = error.text().trimmed();
+    if (text.isEmpty()) {
+        text = QStringLiteral("The history database reported an error.");
+    }
+    if (lockedByAnother(query, error)) {
+        throw HistoryLocked(text);
+    }
+    throw Error(text);
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ QVariant sqlText(const QString& text);
 QVariant sqlDateTime(const QDateTime& value);
 
 // Prepares and runs one statement on the connection with its named parameters and returns the
-// query to read from. Throws Error with the database's text when either step fails.
+// query to read from. Throws Error with the database's text when either step fails,
+// HistoryLocked when another connection held the local file locked past the busy time-out.
 QSqlQuery runStatement(const QSqlDatabase& db, const QString& statement,
                        std::initializer_list<std::pair<const char*, QVariant>> parameters);
 

@@ -115,10 +115,11 @@ const std::array<const char*, Lexicon::kCount> kCzech = {
     "Načítání příjemců…",                                                // 91
     "Tento soubor patří programu a nelze jej použít:",                   // 92
     "Odpověď brány na odeslání nelze přečíst, proto není známo, zda byla zpráva odeslána. "
-    "V historii je uložena s poznámkou „výsledek odeslání není znám“.",    // 93
-    "Sledování doručenek opakovaně selhává, další pokus za %1 s:",         // 94
-    "Stahování příchozích zpráv opakovaně selhává, další pokus za %1 s:",  // 95
-    "Zjištění kreditu selhalo:",                                           // 96
+    "V historii je uložena s poznámkou „výsledek odeslání není znám“.",        // 93
+    "Sledování doručenek opakovaně selhává, další pokus za %1 s:",             // 94
+    "Stahování příchozích zpráv opakovaně selhává, další pokus za %1 s:",      // 95
+    "Zjištění kreditu selhalo:",                                               // 96
+    "Historie je zamčená jiným programem, zápis odeslané zprávy se opakuje…",  // 97
 };
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace zuvelo {
 class Lexicon
 {
 public:
-    static constexpr int kCount = 97;
+    static constexpr int kCount = 98;
 
     QString text(int entry) const;
     static QString czech(int entry);

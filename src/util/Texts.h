@@ -95,6 +95,7 @@ enum class Txt : int
     DeliveryTrackingFailing = 94,
     IncomingTrackingFailing = 95,
     CreditCheckFailed = 96,
+    HistoryLockedRetrying = 97,
 };
 
 }  // namespace zuvelo

@@ -177,6 +177,41 @@ int main(int argc, char** argv)
         "  sends on the UI thread:                          %.1f ms\n"
         "  ratio: %.1f\n",
         slowMessages, windowStall, onThreadStall, onThreadStall / windowStall);
+
+    // Another program holds the history locked for 10 s while a bulk send of 5 runs: the
+    // longest stall of the UI thread, and whether every message got exactly one row.
+    sim.admin("clear-faults");
+    compose.recipients().removeAll();
+    for (int i = 0; i < 5; ++i) {
+        compose.recipients().add(QStringLiteral("Zamčeno"),
+                                 QStringLiteral("778%1").arg(i, 6, 10, QChar('0')));
+    }
+    const auto countLocked = [&db] {
+        QSqlQuery count(db);
+        count.exec(QStringLiteral("select count(*) from outgoing where name = 'Zamčeno'"));
+        return count.next() ? count.value(0).toInt() : -1;
+    };
+    {
+        QSqlDatabase locker =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-locker"));
+        locker.setDatabaseName(form->history().database().databaseName());
+        locker.open();
+        QSqlQuery(locker).exec(QStringLiteral("BEGIN IMMEDIATE"));
+        QTimer::singleShot(10000,
+                           [&locker] { QSqlQuery(locker).exec(QStringLiteral("ROLLBACK")); });
+        QElapsedTimer locked;
+        locked.start();
+        const double lockStall = bench::longestStallMs(sendThroughWindow);
+        std::printf(
+            "bulk send of 5 while the history is locked for 10 s: %.1f s in all, longest "
+            "stall of the UI thread %.1f ms, rows %d of 5\n",
+            locked.nsecsElapsed() / 1e9, lockStall, countLocked());
+        for (const auto& box : notifier.boxes) {
+            std::fprintf(stderr, "box: %s\n", qPrintable(box.text));
+        }
+        locker.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-locker"));
     form->FormClose();
     return 0;
 }

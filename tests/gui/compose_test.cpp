@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QThread>
 #include <QTimer>
 #include <set>
 
@@ -496,34 +497,81 @@ TEST_F(Compose, ShutdownEndsAroundAnExchangeThatHangs)
     EXPECT_FALSE(form->backgroundwork());
 }
 
-TEST_F(Compose, AcceptedMessageTheHistoryCannotTakeIsKeptAndWrittenAtTheNextStart)
+// Another program holds the history's write lock, for longer than the busy time-out, while a
+// message is on its way: the status bar says why the send waits, and the row is written once
+// the lock ends, or, when the window closes first, at the next start.
+class LockedHistory : public Compose
 {
-    start();
-    compose("777123456", "Hotovo");
-    // Another program holds the history's write lock for longer than the busy time-out while
-    // the message is on its way.
-    test::formSim().injectFault("send", {.kind = "delay", .delayMs = 300});
-    QSqlDatabase locker = QSqlDatabase::addDatabase("QSQLITE", "locker");
-    locker.setDatabaseName(folder.file("zuvelo.db"));
-    ASSERT_TRUE(locker.open());
-    QTimer::singleShot(100, form.get(), [&locker] {
-        QSqlQuery lock(locker);
-        ASSERT_TRUE(lock.exec("BEGIN IMMEDIATE"));
-    });
-    form->poslatbClick();
-    settle();
-    QSqlQuery(locker).exec("ROLLBACK");
-    locker.close();
-    locker = QSqlDatabase();
-    QSqlDatabase::removeDatabase("locker");
+protected:
+    // lockFirst: locked before the press, so that the send's own connection meets the lock;
+    // otherwise while the message is on its way, so that its row does.
+    void lockDuringTheSend(bool lockFirst = false)
+    {
+        start();
+        compose("777123456", "Hotovo");
+        test::formSim().injectFault("send", {.kind = "delay", .delayMs = 300});
+        m_locker = QSqlDatabase::addDatabase("QSQLITE", "locker");
+        m_locker.setDatabaseName(folder.file("zuvelo.db"));
+        ASSERT_TRUE(m_locker.open());
+        QTimer::singleShot(lockFirst ? 0 : 100, form.get(), [this] {
+            QSqlQuery lock(m_locker);
+            ASSERT_TRUE(lock.exec("BEGIN IMMEDIATE"));
+        });
+        if (lockFirst) {
+            QCoreApplication::processEvents();
+        }
+        form->poslatbClick();
+        // Served until the first try has waited out its busy time-out.
+        for (int i = 0; i < 3000 && notifier.panels[0] != dm.text(97); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(5);
+        }
+        ASSERT_EQ(notifier.panels[0], dm.text(97));
+        EXPECT_TRUE(form->compose().sending());
+    }
+    void unlock()
+    {
+        QSqlQuery(m_locker).exec("ROLLBACK");
+        m_locker.close();
+        m_locker = QSqlDatabase();
+        QSqlDatabase::removeDatabase("locker");
+    }
 
-    EXPECT_EQ(notifier.panels[0], dm.text(6));
-    ASSERT_EQ(notifier.boxes.size(), 1) << boxTexts().join('|').toStdString();
-    EXPECT_EQ(notifier.boxes[0].icon, BoxIcon::Warning);
-    EXPECT_TRUE(notifier.boxes[0].text.startsWith(dm.text(74) + ' '));
-    EXPECT_FALSE(boxTexts().join('|').contains(dm.text(5)));
+    QSqlDatabase m_locker;
+};
+
+TEST_F(LockedHistory, TheRowIsWrittenOnceTheLockEnds)
+{
+    for (const bool lockFirst : {false, true}) {
+        SCOPED_TRACE(lockFirst ? "locked before the press" : "locked while on its way");
+        test::formSim().reset();
+        notifier.boxes.clear();
+        lockDuringTheSend(lockFirst);
+        unlock();
+        settle();
+
+        EXPECT_EQ(notifier.panels[0], dm.text(6));
+        EXPECT_TRUE(notifier.boxes.isEmpty()) << boxTexts().join('|').toStdString();
+        EXPECT_EQ(outgoingRows(), 1);
+        expectOneRowPerSentMessage(form->history().database());
+        EXPECT_FALSE(folder.exists("zuvelo.journal"));
+        QSqlQuery(form->history().database()).exec("delete from outgoing");
+    }
+}
+
+TEST_F(LockedHistory, ClosingMeanwhileKeepsTheMessageForTheNextStart)
+{
+    lockDuringTheSend();
+    form->close();
+    settle();
+    for (int i = 0; i < 3000 && form->context().jobsRunning(); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(5);
+    }
+    unlock();
+    EXPECT_EQ(quits + exits, 1);
     EXPECT_EQ(outgoingRows(), 0);
-    ASSERT_EQ(test::formSim().sentMessages().size(), 1u);
+    EXPECT_TRUE(folder.exists("zuvelo.journal"));
 
     start();
     EXPECT_EQ(outgoingRows(), 1);

@@ -32,7 +32,7 @@ TEST(Lexicon, EntriesKeepTheirExactTexts)
         {77, "Přihlášení bylo zrušeno."},
         {80, "Program je nainstalován pro celý systém, aktualizujte jej správcem balíčků systému."},
         {84, "Stažení aktualizace se nezdařilo:"},
-        {97, ""},
+        {98, ""},
         {-1, ""},
     };
     for (const auto& row : rows) {

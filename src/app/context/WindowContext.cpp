@@ -25,7 +25,7 @@ WindowContext::WindowContext(Dialogs& dialogs, ThreadSlots& threads, HistoryData
       m_history(history),
       m_clock(clock),
       m_credentials(std::move(credentials)),
-      m_notifier(dialogs, [this] { return m_closing; }),
+      m_notifier(dialogs, [this] { return m_closing.load(); }),
       m_journal(zuvelo::programFolder() + kSendJournal),
       m_boxHome(std::make_unique<QObject>()),
       m_forwarded(m_notifier, m_boxHome.get())

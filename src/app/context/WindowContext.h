@@ -10,6 +10,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -117,7 +118,7 @@ private:
     QString m_effectiveconstr;
     bool m_mssql = false;
     bool m_backgroundwork = false;
-    bool m_closing = false;
+    std::atomic<bool> m_closing{false};  // jobs read it too
     int m_busy = 0;
     ClosingNotifier m_notifier;
     SendJournal m_journal;

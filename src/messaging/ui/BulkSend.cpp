@@ -4,6 +4,7 @@
 #include "recipients/RecipientItem.h"
 #include "recipients/ui/RecipientList.h"
 #include "store/DatabaseConnection.h"
+#include "store/HistoryLocked.h"
 #include "util/Dm.h"
 #include "util/Error.h"
 
@@ -41,17 +42,27 @@ void BulkSend::send(const QString& name, const QString& phone,
     SendJournal* journal = &m_context.journal();
     const auto database = m_context.jobDatabase();
     const QString text = m_sources.text();
+    // A message the gateway took waits for a locked history until the program closes.
+    const std::function<bool()> keepTrying = [context = &m_context] { return !context->closing(); };
     m_context.jobs().start(
-        [outcome, client, journal, database, name, phone, text] {
+        [outcome, client, journal, database, name, phone, text, keepTrying] {
             // The history is written here too, so a locked file never holds up the window.
             std::unique_ptr<DatabaseConnection> connection;
-            try {
-                connection = database();
-            } catch (const Error&) {
-                // No history: an accepted message stays in the journal, with a warning box.
+            for (;;) {
+                try {
+                    connection = database();
+                    break;
+                } catch (const HistoryLocked&) {
+                    if (!keepTrying()) {
+                        break;
+                    }
+                    client.statusText(dmText(Txt::HistoryLockedRetrying));
+                } catch (const Error&) {
+                    break;  // no history: an accepted message stays in the journal, with a box
+                }
             }
             const QSqlDatabase db = connection ? connection->database() : QSqlDatabase();
-            *outcome = sendsms(client, db, name, phone, text, journal);
+            *outcome = sendsms(client, db, name, phone, text, journal, keepTrying);
         },
         [guard = QPointer<BulkSend>(this), outcome,
          then = std::move(then)](std::exception_ptr error) {
