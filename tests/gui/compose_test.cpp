@@ -438,6 +438,52 @@ TEST_F(Compose, ClosingDuringABulkSendStopsAfterTheMessageInFlight)
     EXPECT_FALSE(form->backgroundwork());
 }
 
+// With a grace longer than the gateway takes, the message in flight at the close ends as a
+// normal row with its message id and status, and the program ends the normal way.
+class CloseWithinGrace : public Compose
+{
+protected:
+    void adjust(FormOptions& options) override
+    {
+        Compose::adjust(options);
+        options.intervals.shutdownGrace = std::chrono::milliseconds(3000);
+    }
+};
+
+TEST_F(CloseWithinGrace, TheMessageInFlightEndsAsANormalRow)
+{
+    start();
+    bulkList({"777000001", "777000002", "777000003"});
+    compose("777000000", "Akce");
+    test::formSim().injectFault("send", {.kind = "delay", .times = 0, .delayMs = 400});
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (test::formSim().requests().size() == 2) {
+            closer.stop();
+            form->close();
+        }
+    });
+    closer.start(5);
+    form->show();
+    form->poslatbClick();
+    settle();
+
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(recipientsSent(), (std::vector<std::string>{"777000000", "777000001"}));
+    QSqlQuery rows(form->history().database());
+    ASSERT_TRUE(rows.exec("select messageid, status from outgoing order by phone"));
+    int count = 0;
+    while (rows.next()) {
+        ++count;
+        EXPECT_FALSE(rows.value(0).toString().isEmpty());
+        EXPECT_EQ(rows.value(1).toInt(), 1000);
+    }
+    EXPECT_EQ(count, 2);
+    expectOneRowPerSentMessage(form->history().database());
+    EXPECT_FALSE(folder.exists("zuvelo.journal"));
+}
+
 // The settings are written once the message in flight has ended: the fields its success cleared
 // do not come back at the next start, so the clerk is not invited to send it again.
 TEST_F(Compose, ClosingDuringASendKeepsNoFieldsTheSendCleared)
