@@ -54,7 +54,7 @@ void BulkSend::send(const QString& name, const QString& phone,
                     break;
                 } catch (const HistoryLocked&) {
                     if (!keepTrying()) {
-                        break;
+                        return;  // the window closed while it waited: this one is not sent
                     }
                     client.statusText(dmText(Txt::HistoryLockedRetrying));
                 } catch (const Error&) {
@@ -74,6 +74,8 @@ void BulkSend::send(const QString& name, const QString& phone,
                     std::rethrow_exception(error);
                 } catch (const std::exception& e) {
                     guard->m_error = QString::fromUtf8(e.what());
+                } catch (...) {
+                    guard->m_error = QStringLiteral("Unknown error.");
                 }
                 guard->finish();
                 return;
