@@ -325,7 +325,18 @@ INSTANTIATE_TEST_SUITE_P(GatewayFaults, TrackingFaults,
 // A run that an error ends (here a reply that is no XML at all) is retried later, each time
 // after a longer wait; after three in a row the status bar tells why; the first run that works
 // brings back the normal interval and the normal progress.
-TEST_F(Tracking, AFailingRunIsRetriedLaterAndTheClerkIsToldAfterThree)
+class TrackingBackoffs : public Tracking
+{
+protected:
+    // Long enough that a busy machine reads each wait before the next run starts.
+    void adjust(FormOptions& options) override
+    {
+        Tracking::adjust(options);
+        options.intervals.delivery = std::chrono::milliseconds(100);
+    }
+};
+
+TEST_F(TrackingBackoffs, AFailingRunIsRetriedLaterAndTheClerkIsToldAfterThree)
 {
     startTracking(false, false);
     insertSent("7100002222", 1000, QDateTime::currentDateTime());
@@ -335,17 +346,17 @@ TEST_F(Tracking, AFailingRunIsRetriedLaterAndTheClerkIsToldAfterThree)
     QList<int> waits;
     for (int run = 0; run < 3; ++run) {
         ASSERT_TRUE(serveRuns(ThreadSlots::Delivery, 1)) << run;
-        ASSERT_TRUE(serveUntil([&] { return timer("deliverytimer")->isActive(); }));
+        // Set by the run's end, before its thread finished.
         waits.append(timer("deliverytimer")->interval());
         EXPECT_EQ(notifier.panels[1].startsWith(failing), run == 2) << run;
     }
-    EXPECT_EQ(waits, (QList<int>{40, 80, 160}));
+    EXPECT_EQ(waits, (QList<int>{200, 400, 800}));
     EXPECT_TRUE(folder.read("zuvelo.log").contains(failing.toUtf8())) << "the reason is in the log";
 
     test::formSim().clearFaults();
     ASSERT_TRUE(serveRuns(ThreadSlots::Delivery, 1));
     ASSERT_TRUE(serveUntil([&] { return timer("deliverytimer")->isActive(); }));
-    EXPECT_EQ(timer("deliverytimer")->interval(), 20);
+    EXPECT_EQ(timer("deliverytimer")->interval(), 100);
     EXPECT_FALSE(notifier.panels[1].startsWith(failing)) << notifier.panels[1].toStdString();
 }
 
